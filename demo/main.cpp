@@ -1,0 +1,4 @@
+// quenzal: entry point.
+#include "app.h"
+
+int main(void) { return demoMain(); }

@@ -1,0 +1,20 @@
+// The music clock: the soundtrack stream drives demo time; transport keys.
+#pragma once
+#include "plat_audio.h"
+#include "sync.h"
+
+constexpr double ROWS_PER_SECOND = 28.0 / 3.0;
+constexpr float DEMO_END_TIME = 31.125f;
+
+extern PlatStream musicStream;
+extern sync_device *syncDevice;
+extern sync_track *syncPartikle;
+extern sync_track *syncPartfx;
+
+void musicStart(void);
+void musicStop(void);
+double musicRow(PlatStream stream);
+void musicPause(PlatStream stream, int pause);
+void musicSeekRow(PlatStream stream, int row);
+int musicIsPlaying(PlatStream stream);
+void musicKey(void);

@@ -1,0 +1,4 @@
+// Placeholder: nothing to prepare yet.
+#include "resources.h"
+
+void prepareResources(void) {}

@@ -1,0 +1,19 @@
+// Static triangle meshes with display lists, and the box and sphere.
+#pragma once
+#include "drux_types.h"
+
+Mesh *druxCreateObjMesh(unsigned *triangles, float *positions, float *texcoords, float *normals,
+                        unsigned *positionTriangles, unsigned *seamPairs,
+                        int vertexCount, int triangleCount, int seamPairCount, unsigned flags);
+Mesh *druxCreateMesh(unsigned *triangles, float *positions, float *texcoords,
+                     int vertexCount, int triangleCount, unsigned flags);
+void druxDrawMesh(const Mesh *mesh, unsigned flags);
+void druxCallMesh(const Mesh *mesh);
+void druxMeshNormals(Mesh *mesh);
+void druxFaceNormal(const float *p0, const float *p1, const float *p2, float *normal);
+void druxCompileMesh(unsigned list, const float *positions, const float *normals, const float *texcoords,
+                     const unsigned *triangles, int triangleCount);
+void druxResetClientArrays(void);
+
+Mesh *druxBox(float halfSize, unsigned flags);
+Mesh *druxSphere(int slices, int stacks, unsigned flags);

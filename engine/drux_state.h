@@ -1,0 +1,20 @@
+// Render-state presets, the full-screen quads and the cameras.
+#pragma once
+#include "drux_types.h"
+
+void druxState(unsigned flags);
+void druxState2D(unsigned flags);
+void druxReset(const druxColor *colour);   // null: no clear
+void druxClear(const druxColor *colour);
+void druxDisableTextureUnits(void);
+void druxPushAll(void);
+void druxPopAll(void);
+void druxQuad(void);
+void druxColorQuad(float r, float g, float b, float a, unsigned flags);
+void druxOrtho(void);
+void druxPerspective(float fov, float shiftX, float shiftY, float shiftZ, float znear, float zfar, float roll);
+druxCamera druxCameraDefault(float distance);
+void druxCameraApply(const druxCamera *camera);
+// A textured quad over the -1..1 square, scaled, moved and turned.
+void druxDrawTexturedQuad(const Texture *texture, float sx, float sy, float sz, float tx, float ty, float tz,
+                          float angle, float ax, float ay, float az, unsigned flags);

@@ -1,0 +1,34 @@
+// The demo window and its GL context, the display globals the setup dialog
+// fills, the window procedure and engine set-up.
+#pragma once
+#include <stdint.h>
+#include "plat_window.h"
+
+extern int druxDisplayMode;      // index into the display-mode enumeration
+extern int druxFullscreen;       // 1 full screen, 0 window
+extern int druxScreenWidth, druxScreenHeight;
+extern float druxAspect;         // 4:3, 16:10 or 16:9 as a float
+extern float druxAspectFactor;   // druxAspect / (16/9)
+extern int druxDepthBits;
+extern int druxClosingFirstWindow;
+extern PlatWindow *druxWindow;
+
+struct druxMessage { uint32_t message; uintptr_t wParam; intptr_t lParam; };
+extern druxMessage druxLastMessage;
+
+PlatWindow *druxOpenWindow(int fullscreen, int depthBits, const char *title, int x, int y, PlatWindowProc proc);
+int druxReopenWindow(int fullscreen, int depthBits, const char *title, int x, int y, PlatWindowProc proc);
+PlatWindow *druxCreateWindow(const char *className, const char *title, int fullscreen, int x, int y,
+                             int width, int height, PlatWindowProc proc);
+void druxCloseWindow(void);
+void druxSwap(void);
+intptr_t druxWindowProc(PlatWindow *window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// The setup dialog: 1 after "Run" (display globals set), 0 after "Exit".
+int druxSetupDialog(void);
+// Engine set-up: dialog, windows, capability checks, screen target, solid
+// textures. Exits with code 0 when the dialog ends with "Exit".
+void druxSetup(void);
+// The same without the dialog, for a given mode size (headless renderer
+// and tests): opens a window of width x height and runs every check.
+void druxSetupWindowed(int width, int height, float aspect);

@@ -1,0 +1,98 @@
+// Platform layer: windows with a GL context, the message queue, display
+// modes, message boxes and time. The engine sees Win32-shaped messages
+// (id, wParam, lParam) so its window procedure and transport keys read the
+// same on every backend. The SDL2 backend is plat_window_sdl.cpp.
+#pragma once
+#include <stdint.h>
+
+// Message ids and virtual keys, with their Win32 values.
+#ifndef WM_DESTROY
+#define WM_DESTROY 0x0002
+#define WM_CLOSE   0x0010
+#define WM_QUIT    0x0012
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP   0x0101
+#define WM_CHAR    0x0102
+#define VK_ESCAPE  0x1B
+#define VK_SPACE   0x20
+#define VK_PRIOR   0x21
+#define VK_NEXT    0x22
+#define VK_END     0x23
+#define VK_HOME    0x24
+#define VK_LEFT    0x25
+#define VK_UP      0x26
+#define VK_RIGHT   0x27
+#define VK_DOWN    0x28
+#define VK_RETURN  0x0D
+#endif
+
+typedef struct PlatWindow PlatWindow;  // opaque
+
+struct PlatMessage {
+  PlatWindow *window;   // null for thread messages (WM_QUIT)
+  uint32_t message;
+  uintptr_t wParam;
+  intptr_t lParam;
+};
+
+typedef intptr_t (*PlatWindowProc)(PlatWindow *window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+struct PlatDisplayMode {
+  char deviceName[32];
+  int width, height;
+  int bitsPerPixel;   // a 4-byte pixel format counts as 32
+  int frequency;      // Hz, 0 when unknown
+};
+
+// Pixel format asked for when a window's GL context is made.
+struct PlatPixelFormat {
+  int colourBits;     // 24 or 32
+  int alphaBits;
+  int depthBits;
+  int stencilBits;
+  int doubleBuffer;
+  int samples;        // 0: no multisampling
+};
+
+int platInit(void);   // once, before anything else; 0 on failure
+void platShutdown(void);
+
+// Mode index of the system's enumeration; 0 past the last one.
+int platEnumDisplayMode(int index, PlatDisplayMode *mode);
+// Switches the display to the mode (full screen); 1 on success.
+int platChangeDisplayMode(const PlatDisplayMode *mode);
+// Back to the desktop mode; 0 on success, else a negative Win32-style
+// DISP_CHANGE code.
+int platRestoreDisplayMode(void);
+
+// Creates a visible window whose surface has the pixel format (GL needs it
+// at creation on some systems). Fullscreen windows cover the screen at
+// (0, 0) in the mode set by platChangeDisplayMode; for a windowed one,
+// width and height are its client area. Null on failure.
+PlatWindow *platCreateWindow(const char *title, int x, int y, int width, int height,
+                             int fullscreen, const PlatPixelFormat *format, PlatWindowProc proc);
+// Creates the window's GL context and makes it current; 1 on success.
+// Reports the depth bits obtained.
+int platCreateContext(PlatWindow *window, int *depthBitsObtained);
+void platDeleteContext(PlatWindow *window);
+// Destroys the window; its procedure gets WM_DESTROY first.
+void platDestroyWindow(PlatWindow *window);
+void platSwapBuffers(PlatWindow *window);
+void platShowCursor(int show);
+void *platGetProcAddress(const char *name);
+// Size of the window's drawable in pixels.
+void platGetDrawableSize(PlatWindow *window, int *width, int *height);
+
+// Message queue, as PeekMessage with removal: 1 when a message was taken.
+int platPeekMessage(PlatMessage *msg);
+// Hands the message to its window's procedure (no-op for thread messages).
+void platDispatchMessage(const PlatMessage *msg);
+// Default handling: WM_CLOSE destroys the window.
+intptr_t platDefWindowProc(PlatWindow *window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Queues WM_QUIT.
+void platPostQuitMessage(int exitCode);
+
+// Modal box with caption "DRUX", one OK button; the text also goes to stderr.
+void platMessageBox(const char *text, int isError);
+
+void platSleep(int milliseconds);

@@ -1,0 +1,38 @@
+// Sync tracks: named key lists on music rows, read once from track files
+// (prefix + "_" + name + ".track") and interpolated at fractional rows.
+#pragma once
+
+enum sync_key_type { KEY_STEP = 0, KEY_LINEAR = 1, KEY_SMOOTH = 2, KEY_RAMP = 3 };
+
+struct track_key {
+  int row;
+  float value;
+  int type;
+};
+
+struct sync_track {
+  char *name;
+  track_key *keys;
+  int num_keys;
+};
+
+struct sync_device {
+  char *prefix;
+  sync_track **tracks;
+  int num_tracks;
+};
+
+// Longest track file name accepted, as the platform's path length.
+#define SYNC_PATH_MAX 260
+
+sync_device *sync_open_device(const char *prefix);
+sync_track *sync_request_track(sync_device *device, const char *name);
+int sync_find_track(const sync_device *device, const char *name);
+// The file name in a static buffer, or null when it does not fit.
+const char *sync_track_file_name(const char *prefix, const char *name);
+// 0 on success, 1 when the file cannot be opened; damaged files keep their
+// whole, well-ordered leading keys.
+int sync_load_track(sync_track *track, const char *path);
+int sync_search_key(const sync_track *track, int row);
+float sync_get_value(const sync_track *track, double row);
+int sync_get_int(const sync_track *track, double row);

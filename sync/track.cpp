@@ -1,0 +1,45 @@
+// Key search and interpolation.
+#include <assert.h>
+#include <math.h>
+#include "sync.h"
+
+int sync_search_key(const sync_track *t, int row)
+{
+  int lo = 0, hi = t->num_keys;
+  while (lo < hi) {
+    int mi = (lo + hi) / 2;
+    assert(mi != hi);
+    if (t->keys[mi].row < row)
+      lo = mi + 1;
+    else if (t->keys[mi].row > row)
+      hi = mi;
+    else
+      return mi;
+  }
+  return -lo - 1;
+}
+
+float sync_get_value(const sync_track *t, double row)
+{
+  if (!t || t->num_keys == 0) return 0.0f;
+  int irow = (int)floor(row);
+  int idx = sync_search_key(t, irow);
+  if (idx < 0) {
+    idx = -idx - 2;
+    if (idx < 0) return t->keys[0].value;
+  }
+  if (idx > t->num_keys - 2) return t->keys[t->num_keys - 1].value;
+  const track_key &k0 = t->keys[idx];
+  const track_key &k1 = t->keys[idx + 1];
+  // Rows are ordered strictly, so the span is at least 1 (wide enough for any two int rows).
+  double x = (row - k0.row) / ((double)k1.row - (double)k0.row);
+  double a = k0.value, b = k1.value;
+  switch (k0.type) {
+  case KEY_LINEAR: return (float)(a + (b - a) * x);
+  case KEY_SMOOTH: return (float)(a + (b - a) * x * x * (3 - 2 * x));
+  case KEY_RAMP: return (float)(a + (b - a) * pow(x, 2.0));
+  default: return (float)a;  // step, and unknown types read as steps
+  }
+}
+
+int sync_get_int(const sync_track *t, double row) { return (int)floor(sync_get_value(t, row)); }

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the demo and the tests need; silent when all are there.
+set -euo pipefail
+PACKAGES=(
+  build-essential cmake pkg-config
+  libsdl2-dev libmpg123-dev libgtk-3-dev libjpeg-dev libpng-dev libfftw3-dev
+  libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  googletest libgtest-dev
+  lame sox libsox-fmt-mp3 ffmpeg
+  libfreetype-dev fonts-dejavu-core
+  xvfb xdotool imagemagick x11-utils
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
