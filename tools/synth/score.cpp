@@ -2,6 +2,7 @@
 // A bar is 4 beats; one demo-time unit is 4 bars, so bar = 4 * unit
 // (the unit 6.5 is bar 26, 21.75 is bar 87). The section table below is
 // the arrangement; the melodies and chords are written out as text.
+#include <stdlib.h>
 #include <string.h>
 #include "song.h"
 
@@ -107,21 +108,20 @@ template <class F> static void eachNote(const char *bar, double beat0, F f)
   }
 }
 
-// A diatonic step in A minor (for the harmony a third below).
+// A diatonic step in A minor (for the harmony a third below): walk the
+// semitones and count the notes of the scale.
 static int scaleShift(int note, int steps)
 {
-  static const int scale[7] = {9, 11, 0, 2, 4, 5, 7};
-  int pc = note % 12, oct = note / 12, deg = 0;
-  for (int i = 0; i < 7; i++)
-    if (scale[i] == pc) deg = i;
-  int d = deg + steps, o = oct;
-  while (d < 0) d += 7, o--;
-  while (d >= 7) d -= 7, o++;
-  // A B share the octave of the C below them in MIDI numbering.
-  int n = 12 * o + scale[d];
-  if (scale[d] < scale[deg] && steps > 0 && d < deg) n += 12;
-  if (scale[d] > scale[deg] && steps < 0 && d > deg) n -= 12;
-  return n;
+  auto inScale = [](int n) {
+    int pc = ((n % 12) + 12) % 12;
+    return pc == 9 || pc == 11 || pc == 0 || pc == 2 || pc == 4 || pc == 5 || pc == 7;
+  };
+  int dir = steps < 0 ? -1 : 1;
+  for (int k = 0; k < abs(steps); k++) {
+    do note += dir;
+    while (!inScale(note));
+  }
+  return note;
 }
 
 // ---- The arrangement ---------------------------------------------------
