@@ -1,0 +1,78 @@
+// The music clock: stream position -> music row; pause and seek keys.
+#include <math.h>
+#include "drux_core.h"
+#include "drux_window.h"
+#include "music.h"
+
+PlatStream musicStream = 0;
+sync_device *syncDevice = nullptr;
+sync_track *syncPartikle = nullptr;
+sync_track *syncPartfx = nullptr;
+
+void musicStart(void)
+{
+  if (!platAudioInit(-1, 44100, druxWindow)) druxFatal("failed to init bass");
+  musicStream = platStreamCreateFile("data/soundtrack.mp3");
+  if (!musicStream) druxFatal("error opening tune");
+  syncDevice = sync_open_device("data/sync");
+  if (!syncDevice) {
+    druxFatal("error initializing rocket");
+    return;
+  }
+  syncPartikle = sync_request_track(syncDevice, "partikle");
+  syncPartfx = sync_request_track(syncDevice, "partfx");
+  platAudioStart();
+  platChannelPlay(musicStream, 0);
+}
+
+void musicStop(void)
+{
+  platStreamFree(musicStream);
+  musicStream = 0;
+  platAudioFree();
+}
+
+double musicRow(PlatStream stream)
+{
+  int64_t bytes = platChannelGetPosition(stream);
+  double seconds = platChannelBytes2Seconds(stream, bytes);
+  return seconds * ROWS_PER_SECOND + 0.001;
+}
+
+void musicPause(PlatStream stream, int pause)
+{
+  if (pause)
+    platChannelPause(stream);
+  else
+    platChannelPlay(stream, 0);
+}
+
+void musicSeekRow(PlatStream stream, int row)
+{
+  double seconds = row / ROWS_PER_SECOND;
+  platChannelSetPosition(stream, platChannelSeconds2Bytes(stream, seconds));
+}
+
+int musicIsPlaying(PlatStream stream) { return platChannelIsActive(stream) == PLAT_ACTIVE_PLAYING; }
+
+static void seekBy(int rows)
+{
+  double row = floor(musicRow(musicStream)) + rows;
+  // Keep the row within int range; the audio layer clamps to the stream.
+  if (row < -2147483647.0) row = -2147483647.0;
+  if (row > 2147483647.0) row = 2147483647.0;
+  musicSeekRow(musicStream, (int)row);
+}
+
+void musicKey(void)
+{
+  if (druxLastMessage.message != WM_KEYDOWN) return;
+  switch (druxLastMessage.wParam) {
+  case VK_SPACE: musicPause(musicStream, musicIsPlaying(musicStream)); break;
+  case VK_PRIOR: seekBy(-16); break;
+  case VK_NEXT: seekBy(16); break;
+  case VK_UP: seekBy(-1); break;
+  case VK_DOWN: seekBy(1); break;
+  default: break;
+  }
+}

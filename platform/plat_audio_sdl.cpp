@@ -1,0 +1,266 @@
+// Audio backend: libmpg123 decodes the whole MP3 up front (gapless, exact
+// length), SDL2 plays it. The clock reports the sample being heard now: the
+// audio callback stamps how far it has handed out, and reads in between are
+// interpolated with the performance counter, never running backwards.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <SDL2/SDL.h>
+#include <mpg123.h>
+#include "plat_audio.h"
+
+enum { RATE = 44100, CHANNELS = 2, FRAME_BYTES = 4, DEVICE_FRAMES = 1024 };
+// Longest soundtrack accepted (frames): 30 minutes keeps the buffer sane.
+static const int64_t MAX_FRAMES = (int64_t)RATE * 60 * 30;
+
+static struct {
+  int initialised;
+  SDL_AudioDeviceID device;
+  int deviceFrames;       // frames the device buffers ahead of what is heard
+  // The one stream (the demo plays one soundtrack).
+  PlatStream handle;
+  int16_t *samples;       // frames * CHANNELS
+  int64_t frames;
+  int state;              // PLAT_ACTIVE_*
+  int64_t cursor;         // next frame the callback hands out
+  // Clock: heard(now) = anchorFrame + (now - anchorTime) * RATE, limited to
+  // [floorFrame, cursor]. Written by the callback under the device lock.
+  int64_t anchorFrame;
+  Uint64 anchorTime;
+  int64_t floorFrame;
+  int64_t pausedFrame;
+} audio;
+
+static void fill(void *, Uint8 *out, int len)
+{
+  int want = len / FRAME_BYTES;
+  int16_t *dst = (int16_t *)out;
+  int n = 0;
+  if (audio.state == PLAT_ACTIVE_PLAYING && audio.samples) {
+    int64_t left = audio.frames - audio.cursor;
+    n = left < want ? (int)(left > 0 ? left : 0) : want;
+    memcpy(dst, audio.samples + audio.cursor * CHANNELS, (size_t)n * FRAME_BYTES);
+    // The frames handed out last time start to sound now.
+    audio.anchorFrame = audio.cursor - audio.deviceFrames;
+    audio.anchorTime = SDL_GetPerformanceCounter();
+    audio.cursor += n;
+    if (audio.cursor >= audio.frames) audio.state = PLAT_ACTIVE_STOPPED;
+  }
+  memset(dst + n * CHANNELS, 0, (size_t)(want - n) * FRAME_BYTES);
+}
+
+static int64_t heardFrame(void)
+{
+  if (audio.state == PLAT_ACTIVE_PAUSED) return audio.pausedFrame;
+  if (audio.state == PLAT_ACTIVE_STOPPED && audio.cursor >= audio.frames) return audio.frames;
+  if (audio.state != PLAT_ACTIVE_PLAYING) return audio.pausedFrame;
+  Uint64 now = SDL_GetPerformanceCounter();
+  double elapsed = (double)(now - audio.anchorTime) / (double)SDL_GetPerformanceFrequency();
+  int64_t f = audio.anchorFrame + (int64_t)(elapsed * RATE);
+  if (f > audio.cursor) f = audio.cursor;
+  if (f < audio.floorFrame) f = audio.floorFrame;
+  audio.floorFrame = f;
+  return f;
+}
+
+int platAudioInit(int device, int frequency, void *window)
+{
+  (void)device;
+  (void)window;
+  if (audio.initialised) return 1;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
+    return 0;
+  }
+  SDL_AudioSpec want = {}, have;
+  want.freq = frequency > 0 ? frequency : RATE;
+  want.format = AUDIO_S16SYS;
+  want.channels = CHANNELS;
+  want.samples = DEVICE_FRAMES;
+  want.callback = fill;
+  audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!audio.device) {
+    fprintf(stderr, "SDL_OpenAudioDevice: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+  }
+  audio.deviceFrames = have.samples;
+  if (mpg123_init() != MPG123_OK) return 0;
+  audio.initialised = 1;
+  return 1;
+}
+
+int platAudioStart(void)
+{
+  if (!audio.initialised) return 0;
+  SDL_PauseAudioDevice(audio.device, 0);
+  return 1;
+}
+
+void platAudioFree(void)
+{
+  if (!audio.initialised) return;
+  SDL_CloseAudioDevice(audio.device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mpg123_exit();
+  audio.initialised = 0;
+}
+
+static int decodeFile(const char *path, int16_t **out, int64_t *outFrames)
+{
+  int err = 0;
+  mpg123_handle *mh = mpg123_new(nullptr, &err);
+  if (!mh) return 0;
+  int ok = 0;
+  int16_t *buf = nullptr;
+  mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
+  mpg123_param(mh, MPG123_FORCE_RATE, RATE, 0);
+  mpg123_format_none(mh);
+  mpg123_format(mh, RATE, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  if (mpg123_open(mh, path) == MPG123_OK && mpg123_scan(mh) == MPG123_OK) {
+    off_t length = mpg123_length(mh);
+    if (length > 0 && length <= MAX_FRAMES) {
+      buf = (int16_t *)calloc((size_t)length, FRAME_BYTES);
+      int64_t got = 0;
+      while (buf && got < length) {
+        size_t done = 0;
+        int r = mpg123_read(mh, (unsigned char *)(buf + got * CHANNELS), (size_t)(length - got) * FRAME_BYTES, &done);
+        got += (int64_t)(done / FRAME_BYTES);
+        if (r == MPG123_DONE || (r != MPG123_OK && r != MPG123_NEW_FORMAT)) break;
+        if (done == 0 && r == MPG123_OK) break;
+      }
+      if (buf && got > 0) {
+        *out = buf;
+        *outFrames = got;
+        ok = 1;
+      }
+    }
+  }
+  if (!ok) free(buf);
+  mpg123_close(mh);
+  mpg123_delete(mh);
+  return ok;
+}
+
+PlatStream platStreamCreateFile(const char *path)
+{
+  if (!audio.initialised || audio.handle) return 0;
+  int16_t *samples = nullptr;
+  int64_t frames = 0;
+  if (!decodeFile(path, &samples, &frames)) return 0;
+  SDL_LockAudioDevice(audio.device);
+  audio.samples = samples;
+  audio.frames = frames;
+  audio.state = PLAT_ACTIVE_STOPPED;
+  audio.cursor = audio.anchorFrame = audio.floorFrame = audio.pausedFrame = 0;
+  audio.anchorTime = SDL_GetPerformanceCounter();
+  audio.handle = 1;
+  SDL_UnlockAudioDevice(audio.device);
+  return audio.handle;
+}
+
+void platStreamFree(PlatStream stream)
+{
+  if (!stream || stream != audio.handle) return;
+  SDL_LockAudioDevice(audio.device);
+  free(audio.samples);
+  audio.samples = nullptr;
+  audio.frames = 0;
+  audio.state = PLAT_ACTIVE_STOPPED;
+  audio.handle = 0;
+  SDL_UnlockAudioDevice(audio.device);
+}
+
+int platChannelPlay(PlatStream stream, int restart)
+{
+  if (!stream || stream != audio.handle) return 0;
+  SDL_LockAudioDevice(audio.device);
+  if (restart) audio.pausedFrame = 0;
+  if (audio.state != PLAT_ACTIVE_PLAYING) {
+    int64_t from = audio.pausedFrame;
+    if (from >= audio.frames) from = restart ? 0 : audio.frames;
+    audio.cursor = from;
+    audio.anchorFrame = from;
+    audio.anchorTime = SDL_GetPerformanceCounter();
+    audio.floorFrame = from;
+    audio.state = from < audio.frames ? PLAT_ACTIVE_PLAYING : PLAT_ACTIVE_STOPPED;
+  }
+  SDL_UnlockAudioDevice(audio.device);
+  return 1;
+}
+
+int platChannelPause(PlatStream stream)
+{
+  if (!stream || stream != audio.handle) return 0;
+  SDL_LockAudioDevice(audio.device);
+  int ok = audio.state == PLAT_ACTIVE_PLAYING;
+  if (ok) {
+    audio.pausedFrame = heardFrame();
+    audio.state = PLAT_ACTIVE_PAUSED;
+  }
+  SDL_UnlockAudioDevice(audio.device);
+  return ok;
+}
+
+int platChannelIsActive(PlatStream stream)
+{
+  if (!stream || stream != audio.handle) return PLAT_ACTIVE_STOPPED;
+  return audio.state;
+}
+
+int64_t platChannelGetPosition(PlatStream stream)
+{
+  if (!stream || stream != audio.handle) return -1;
+  SDL_LockAudioDevice(audio.device);
+  int64_t f = heardFrame();
+  SDL_UnlockAudioDevice(audio.device);
+  return f * FRAME_BYTES;
+}
+
+int platChannelSetPosition(PlatStream stream, int64_t bytes)
+{
+  if (!stream || stream != audio.handle) return 0;
+  int64_t f = bytes / FRAME_BYTES;
+  // Out-of-range seeks clamp to the stream.
+  if (f < 0) f = 0;
+  if (f > audio.frames) f = audio.frames;
+  SDL_LockAudioDevice(audio.device);
+  audio.pausedFrame = f;
+  audio.cursor = f;
+  audio.anchorFrame = f;
+  audio.anchorTime = SDL_GetPerformanceCounter();
+  audio.floorFrame = f;
+  if (audio.state == PLAT_ACTIVE_PLAYING && f >= audio.frames) audio.state = PLAT_ACTIVE_STOPPED;
+  if (audio.state == PLAT_ACTIVE_STOPPED && f < audio.frames && audio.cursor < audio.frames) {
+    // A stopped stream stays stopped; it resumes from here on play.
+  }
+  SDL_UnlockAudioDevice(audio.device);
+  return 1;
+}
+
+int64_t platChannelGetLength(PlatStream stream)
+{
+  if (!stream || stream != audio.handle) return -1;
+  return audio.frames * FRAME_BYTES;
+}
+
+double platChannelBytes2Seconds(PlatStream stream, int64_t bytes)
+{
+  (void)stream;
+  return (double)(bytes / FRAME_BYTES) / RATE;
+}
+
+int64_t platChannelSeconds2Bytes(PlatStream stream, double seconds)
+{
+  (void)stream;
+  double frames = seconds * RATE;
+  // Round to the nearest frame so a seek to row R reads back as R.
+  int64_t f = (int64_t)(frames >= 0 ? frames + 0.5 : frames - 0.5);
+  return f * FRAME_BYTES;
+}
+
+int platUpdate(int length)
+{
+  (void)length;
+  return audio.initialised;
+}
