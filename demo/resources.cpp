@@ -1,4 +1,7 @@
-// Placeholder: nothing to prepare yet.
+// Interim resources until the scenes land: only the warm-up target.
+#include "drux_target.h"
 #include "resources.h"
 
-void prepareResources(void) {}
+druxTarget *warmupTarget = nullptr;
+
+void prepareResources(void) { warmupTarget = druxTargetCreate(64, 64, 0); }
