@@ -20,6 +20,3 @@ extern Texture *stoneTexture, *enviTexture;
 extern Font *demoFont;
 
 void prepareResources(void);
-
-// The font image's character cells, row by row (64 entries, no terminator).
-extern const unsigned char fontCharMap[64];
