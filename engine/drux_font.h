@@ -8,3 +8,20 @@ void druxDrawText(const Font *font, float x, float y, int rotate, float angle, f
                   unsigned flags, const char *format, ...) __attribute__((format(printf, 13, 14)));
 void druxTextRun(const Font *font, float spacing, int centre, const float *colours, const float *offsets,
                  const float *scales, const char *text);
+
+// Capacity of the formatting buffer of druxDrawText, terminating zero included.
+constexpr int DRUX_TEXT_BUFFER = 8000;
+
+// Glyph widths and cells from an RGB image (w * h * 3 bytes, top row first)
+// and the 64-entry character map. Every cell needs ink in two different
+// columns; a cell without is fatal. Returns the number of such cells (only
+// non-zero under the developer override).
+int druxFontMeasure(const unsigned char *rgb, int w, int h, const unsigned char *map, Font *font);
+
+// Layout of one text run, in cell units (a cell is 2 wide):
+// the pen at the start of the run (the centring shift, 0 without centring) ...
+float druxTextStartPen(const Font *font, float spacing, int centre, const char *text);
+// ... and, for character ch at index i, the pen its quad is drawn from
+// (before its offset and scale); *pen then advances past the character.
+// A space draws nothing and returns the pen before its advance.
+float druxTextPlace(const Font *font, float spacing, unsigned char ch, int index, float *pen);

@@ -1,10 +1,40 @@
-// Render targets and the target stack.
+// Render targets (a frame-buffer object with a depth renderbuffer and one or
+// two colour textures) and the 256-slot target stack whose bottom is the
+// screen. Under the developer override a refused push or pop returns, so
+// the stack never reads or writes outside its slots and never binds a null
+// target; a depth past the last slot is only counted.
 #include "drux_core.h"
+#include "drux_state.h"
 #include "drux_target.h"
+#include "drux_texture.h"
 #include "drux_window.h"
 
 druxTarget *druxTargetStack[DRUX_TARGET_STACK_SIZE];
 int druxTargetTop = 0;
+
+// The target that the top of the stack stands for (the last slot while a
+// refused overflow is counted on top of it).
+static druxTarget *topTarget(void)
+{
+  int i = druxTargetTop;
+  if (i < 0) i = 0;
+  if (i >= DRUX_TARGET_STACK_SIZE) i = DRUX_TARGET_STACK_SIZE - 1;
+  return druxTargetStack[i];
+}
+
+// The frame-buffer entry points are null only when their check failed
+// under the override; then the targets are records without GL objects.
+static int fboReady(void)
+{
+  return glGenFramebuffersEXT && glBindFramebufferEXT && glGenRenderbuffersEXT && glBindRenderbufferEXT &&
+         glRenderbufferStorageEXT && glFramebufferRenderbufferEXT && glFramebufferTexture2DEXT &&
+         glCheckFramebufferStatusEXT;
+}
+
+static void bindFramebuffer(GLuint name)
+{
+  if (glBindFramebufferEXT) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, name);
+}
 
 void druxInitScreenTarget(void)
 {
@@ -16,13 +46,171 @@ void druxInitScreenTarget(void)
   druxTargetTop = 0;
 }
 
+void druxTargetCheckStatus(void)
+{
+  if (!glCheckFramebufferStatusEXT) return;
+  GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+  switch (status) {
+  case GL_FRAMEBUFFER_COMPLETE_EXT: return;
+  case 0x8CD6: druxFatal("GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n"); break;
+  case 0x8CD7: druxFatal("GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT\n"); break;
+  case 0x8CD9: druxFatal("GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT\n"); break;
+  case 0x8CDA: druxFatal("GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT\n"); break;
+  case 0x8CDB: druxFatal("GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT\n"); break;
+  case 0x8CDC: druxFatal("GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT\n"); break;
+  case 0x8CDD: druxFatal("GL_FRAMEBUFFER_UNSUPPORTED_EXT\n"); break;
+  default: druxFatal("UNKNWON\n"); break;
+  }
+}
+
+// Record, frame buffer and depth renderbuffer; the frame buffer stays bound.
+static druxTarget *targetBegin(int width, int height)
+{
+  druxTarget *t = (druxTarget *)druxMalloc(sizeof(druxTarget));
+  if (!t) return nullptr;
+  *t = druxTarget{};
+  t->width = width;
+  t->height = height;
+  if (!fboReady()) return t;
+  glGenFramebuffersEXT(1, &t->framebuffer);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, t->framebuffer);
+  glGenRenderbuffersEXT(1, &t->depthbuffer);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, t->depthbuffer);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, width, height);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, t->depthbuffer);
+  return t;
+}
+
+// A colour texture of the target's size without contents; it stays bound
+// on the active unit so the creator can finish it before attaching.
+static GLuint colourTexture(const druxTarget *t, GLenum internalFormat, GLenum format, GLenum type)
+{
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, t->width, t->height, 0, format, type, nullptr);
+  return name;
+}
+
+static void attach(GLenum attachment, GLuint texture)
+{
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, attachment, GL_TEXTURE_2D, texture, 0);
+}
+
+// Completeness, back to the frame buffer the stack says is current (the
+// screen during loading), one loading step.
+static druxTarget *targetEnd(druxTarget *t)
+{
+  if (t && fboReady()) {
+    druxTargetCheckStatus();
+    const druxTarget *top = topTarget();
+    bindFramebuffer(top ? top->framebuffer : 0);
+  }
+  druxLoadingStep();
+  return t;
+}
+
+druxTarget *druxTargetCreate(int width, int height, unsigned flags)
+{
+  druxTarget *t = targetBegin(width, height);
+  if (t && fboReady()) {
+    t->colour0 = colourTexture(t, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
+    if (!(flags & TEX_NOMIPMAP) && glGenerateMipmapEXT) glGenerateMipmapEXT(GL_TEXTURE_2D);
+    attach(GL_COLOR_ATTACHMENT0_EXT, t->colour0);
+  }
+  return targetEnd(t);
+}
+
+druxTarget *druxTargetCreateFormat(int width, int height, GLenum internalFormat, GLenum format, GLenum type)
+{
+  druxTarget *t = targetBegin(width, height);
+  if (t && fboReady()) {
+    t->colour0 = colourTexture(t, internalFormat, format, type);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    attach(GL_COLOR_ATTACHMENT0_EXT, t->colour0);
+  }
+  return targetEnd(t);
+}
+
+druxTarget *druxTargetCreateFormatMRT(int width, int height,
+                                      GLenum internalFormat0, GLenum format0, GLenum type0,
+                                      GLenum internalFormat1, GLenum format1, GLenum type1)
+{
+  druxTarget *t = targetBegin(width, height);
+  if (t && fboReady()) {
+    t->colour0 = colourTexture(t, internalFormat0, format0, type0);
+    attach(GL_COLOR_ATTACHMENT0_EXT, t->colour0);
+    t->colour1 = colourTexture(t, internalFormat1, format1, type1);
+    attach(GL_COLOR_ATTACHMENT1_EXT, t->colour1);
+  }
+  return targetEnd(t);
+}
+
+void druxTargetPush(druxTarget *target)
+{
+  if (!target) {
+    druxFatal("ouch fuck shit fbo");
+    // Under the override the current target is pushed again instead, so
+    // the caller's pop stays balanced and nothing null is bound.
+    target = topTarget();
+  }
+  druxTargetTop++;
+  if (druxTargetTop > DRUX_TARGET_STACK_SIZE - 1) {
+    druxFatal("fbo stack overflow");
+    return;  // the depth is counted, the slots are not touched
+  }
+  druxTargetStack[druxTargetTop] = target;
+  bindFramebuffer(target->framebuffer);
+  GLenum buffers[2] = {GL_NONE, GL_NONE};
+  if (target->colour0) {
+    buffers[0] = GL_COLOR_ATTACHMENT0_EXT;
+    if (target->colour1) buffers[1] = GL_COLOR_ATTACHMENT1_EXT;
+  }
+  if (glDrawBuffersARB) glDrawBuffersARB(2, buffers);
+  druxViewport();
+}
+
+void druxTargetPop(void)
+{
+  if (druxTargetTop < 1) {
+    druxFatal("fbo stack underflow");
+    return;
+  }
+  druxTargetTop--;
+  glFlush();
+  const druxTarget *top = topTarget();
+  bindFramebuffer(top ? top->framebuffer : 0);
+  druxViewport();
+}
+
 void druxViewport(void)
 {
-  if (druxTargetTop >= 1 && druxTargetTop < DRUX_TARGET_STACK_SIZE && druxTargetStack[druxTargetTop]) {
-    const druxTarget *t = druxTargetStack[druxTargetTop];
+  const druxTarget *t = topTarget();
+  if (druxTargetTop >= 1 && t) {
     glViewport(0, 0, t->width, t->height);
     return;
   }
   double H = druxScreenHeight, W = druxScreenWidth, f = druxAspectFactor;
   glViewport(0, (int)(H * (1.0 - f) * 0.5), (int)W, (int)(H * f));
+}
+
+void druxTargetDraw(druxTarget *target, float brightness, unsigned flags)
+{
+  if (!target) return;
+  druxPushAll();
+  druxState2D(flags);
+  druxDisableTextureUnits();
+  druxBindTargetTexture(target, GL_TEXTURE0_ARB, flags | TEX_CLAMP | TEX_NOMIPMAP);
+  float a = brightness;
+  if (flags & DRUX_ALPHA)
+    glColor4f(1, 1, 1, a);
+  else
+    glColor4f(a, a, a, a);
+  druxQuad();
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  druxPopAll();
 }

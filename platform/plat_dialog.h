@@ -1,11 +1,14 @@
-// Platform layer: the modal setup dialog. The engine supplies the contents
-// through the list operations below (shaped like list-box messages, so the
-// engine's dialog procedure keeps its error checks); the backend builds the
-// window. The GTK 3 backend is plat_dialog_gtk.cpp.
+// Platform layer: the modal setup dialog. The engine fills and reads the
+// dialog through the list operations below (shaped like list-box messages,
+// so the engine's dialog procedure keeps its error checks). The operations
+// work on a platform-neutral model of the dialog (plat_dialog.cpp); a
+// backend shows the model as a window and writes the user's choices back
+// into it. The GTK 3 backend is plat_dialog_gtk.cpp.
 #pragma once
 #include <stdint.h>
 
 enum {
+  PLAT_DLG_CANCEL = 2,   // Escape or a close request: the cancel command
   PLAT_DLG_RUN = 1001,
   PLAT_DLG_EXIT = 1002,
   PLAT_DLG_FULLSCREEN = 1003,
@@ -13,6 +16,8 @@ enum {
   PLAT_DLG_ASPECTS = 1006,
 };
 enum { PLAT_LB_ERR = -1 };
+// platDialogRun's result when no dialog could be shown (no display).
+enum { PLAT_DIALOG_FAILED = -1 };
 
 typedef struct PlatDialog PlatDialog;
 
@@ -20,16 +25,35 @@ enum PlatDialogEvent { PLAT_DIALOG_INIT, PLAT_DIALOG_COMMAND, PLAT_DIALOG_DESTRO
 // Returns nonzero when handled.
 typedef int (*PlatDialogProc)(PlatDialog *dialog, PlatDialogEvent event, int controlId);
 
-// Runs the modal dialog; returns the result passed to platDialogEnd.
+// Runs the modal dialog: the procedure gets PLAT_DIALOG_INIT before the
+// window is shown, then the commands of its buttons. Returns the result
+// passed to platDialogEnd, or PLAT_DIALOG_FAILED when the dialog cannot be
+// shown. Nothing of the dialog is left on screen when it returns.
 int platDialogRun(PlatDialogProc proc);
 void platDialogEnd(PlatDialog *dialog, int result);
+
+// The model alone, without a window: the backend's starting point and what
+// tests drive. A new model has every control, empty lists, nothing
+// selected and the check box cleared.
+PlatDialog *platDialogCreate(void);
+void platDialogFree(PlatDialog *dialog);
+// 1 once platDialogEnd was called; its result goes to *result.
+int platDialogEnded(PlatDialog *dialog, int *result);
+// Takes the control away from the model (platDialogItem gives null for it),
+// as a backend without that control would.
+void platDialogRemoveItem(PlatDialog *dialog, int controlId);
+
 // Null when the dialog has no such control.
 void *platDialogItem(PlatDialog *dialog, int controlId);
 void platDialogCheck(PlatDialog *dialog, int controlId, int checked);
 int platDialogIsChecked(PlatDialog *dialog, int controlId);
-// List operations; PLAT_LB_ERR on failure.
+// List operations; PLAT_LB_ERR on failure (bad index, out of memory,
+// nothing selected).
 int platListAddString(void *list, const char *text);
 int platListSetItemData(void *list, int index, intptr_t data);
 intptr_t platListGetItemData(void *list, int index);
 int platListSetCurSel(void *list, int index);
 int platListGetCurSel(void *list);
+int platListCount(void *list);
+// The item's text; null for a bad index.
+const char *platListText(void *list, int index);

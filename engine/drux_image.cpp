@@ -1,0 +1,157 @@
+// JPEG decoding through libjpeg and textures made from a colour image plus
+// an optional alpha image.
+#include <setjmp.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <jpeglib.h>
+#include "drux_core.h"
+#include "drux_file.h"
+#include "drux_gl.h"
+#include "drux_image.h"
+
+namespace {
+
+// libjpeg's error manager would print and exit on its own; ours jumps back
+// so the failure is reported through the engine with the file's name.
+struct JpegError {
+  jpeg_error_mgr manager;
+  jmp_buf jump;
+  char text[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr info)
+{
+  JpegError *error = (JpegError *)info->err;
+  info->err->format_message(info, error->text);
+  longjmp(error->jump, 1);
+}
+
+// Corrupt-data warnings (a truncated file among them) would otherwise let
+// the decoder pad the picture with grey; a damaged image is refused instead.
+void jpegEmitMessage(j_common_ptr info, int level)
+{
+  if (level < 0) jpegErrorExit(info);
+}
+
+// A 1 x 1 black picture for the override path, so callers always get a buffer.
+unsigned char *placeholderImage(int *width, int *height)
+{
+  *width = 1;
+  *height = 1;
+  unsigned char *rgb = (unsigned char *)druxMalloc(3);
+  if (rgb) memset(rgb, 0, 3);
+  return rgb;
+}
+
+}  // namespace
+
+unsigned char *druxReadJPEG(const char *path, int *width, int *height)
+{
+  FILE *file = druxOpenFile(path);
+  if (!file) return placeholderImage(width, height);
+
+  jpeg_decompress_struct info;
+  JpegError error;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jpegErrorExit;
+  error.manager.emit_message = jpegEmitMessage;
+  unsigned char *volatile rgb = nullptr;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    fclose(file);
+    free(rgb);
+    druxFatalf("error decoding JPEG %s: %s", path, error.text);
+    return placeholderImage(width, height);
+  }
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, file);
+  jpeg_read_header(&info, TRUE);
+  // Greyscale files come out as RGB like every other image.
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+
+  int w = (int)info.output_width, h = (int)info.output_height;
+  JSAMPARRAY row = (*info.mem->alloc_sarray)((j_common_ptr)&info, JPOOL_IMAGE,
+                                              info.output_width * info.output_components, 1);
+  rgb = (unsigned char *)druxMalloc((size_t)w * h * 3);
+  if (!rgb) {
+    jpeg_destroy_decompress(&info);
+    fclose(file);
+    return placeholderImage(width, height);
+  }
+  while (info.output_scanline < info.output_height) {
+    unsigned y = info.output_scanline;
+    jpeg_read_scanlines(&info, row, 1);
+    memcpy(rgb + (size_t)y * w * 3, row[0], (size_t)w * 3);
+  }
+  *width = w;
+  *height = h;
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  fclose(file);
+  return rgb;
+}
+
+Texture *druxLoadTexture(const char *colourPath, const char *alphaPath, unsigned flags)
+{
+  Texture *texture = (Texture *)druxMalloc(sizeof(Texture));
+  if (!texture) return nullptr;
+  if (!colourPath && !alphaPath) {
+    druxFatal("stoopid");
+    colourPath = nullptr;   // under the override: a white 1 x 1 texture
+  }
+  int width = 1, height = 1;
+  unsigned char *alpha = nullptr;
+  if (alphaPath) alpha = druxReadJPEG(alphaPath, &width, &height);
+  int alphaWidth = width, alphaHeight = height;
+
+  unsigned char *colour;
+  if (colourPath) {
+    colour = druxReadJPEG(colourPath, &width, &height);
+  } else {
+    colour = (unsigned char *)druxMalloc((size_t)width * height * 3);
+    if (colour) memset(colour, 255, (size_t)width * height * 3);
+  }
+  // The alpha bytes are read with the colour image's layout, so a pair of
+  // different sizes cannot be combined.
+  if (alpha && (alphaWidth != width || alphaHeight != height)) {
+    druxFatalf("alpha image %s is %d x %d but colour image %s is %d x %d", alphaPath, alphaWidth,
+               alphaHeight, colourPath, width, height);
+    free(alpha);
+    alpha = nullptr;
+  }
+
+  size_t pixels = (size_t)width * height;
+  unsigned char *rgba = (unsigned char *)druxMalloc(pixels * 4);
+  if (rgba) {
+    memset(rgba, 255, pixels * 4);
+    if (colour) {
+      for (size_t i = 0; i < pixels; i++) {
+        rgba[i * 4 + 0] = colour[i * 3 + 0];
+        rgba[i * 4 + 1] = colour[i * 3 + 1];
+        rgba[i * 4 + 2] = colour[i * 3 + 2];
+        rgba[i * 4 + 3] = alpha ? alpha[i * 3] : 255;
+      }
+    }
+  }
+
+  glGenTextures(1, &texture->name);
+  texture->flags = flags;
+  texture->width = width;
+  texture->height = height;
+  texture->scale[0] = texture->scale[1] = texture->scale[2] = 1.0f;
+  glBindTexture(GL_TEXTURE_2D, texture->name);
+  if (rgba) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (flags & TEX_NOMIPMAP)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    else
+      gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
+  free(colour);
+  free(alpha);
+  free(rgba);
+  druxLoadingStep();
+  return texture;
+}

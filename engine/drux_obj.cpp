@@ -1,0 +1,467 @@
+// Wavefront OBJ loader: positions, texture coordinates, normals and
+// triangular faces; every block of vertex data followed by its faces is one
+// group and becomes one mesh. Corners are de-duplicated per position, and
+// every extra vertex of a position is recorded as a seam pair so the mesh
+// builder can smooth normals across texture seams.
+//
+// Memory follows the file: a first pass measures every group, so the
+// working arrays are sized by the largest group instead of by the limits.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include "drux_core.h"
+#include "drux_file.h"
+#include "drux_mesh.h"
+#include "drux_obj.h"
+
+namespace {
+
+constexpr int MAX_RECORDS = 1000000;     // positions, texture coordinates or normals per group
+constexpr int MAX_VERTICES = 999999;     // distinct corners per group
+constexpr int MAX_TRIANGLES = 2000000;   // faces per group
+constexpr int MAX_COMBINATIONS = 16;     // vertices made from one position
+constexpr int MAX_LINE = 998;
+
+char line[1000];
+
+struct Vec3 { float x, y, z; };
+
+enum Kind { OTHER, GROUP, POSITION, TEXCOORD, NORMAL, FACE };
+
+struct Reader {
+  const unsigned char *data;
+  int size;
+  int pos;
+};
+
+// Next line into `line`; 0 at the end. Bytes after the last newline are not a line.
+int readLine(Reader *r)
+{
+  if (r->pos >= r->size) return 0;
+  memset(line, 0, sizeof(line));
+  int n = 0;
+  for (;;) {
+    if (r->pos >= r->size) return 0;
+    unsigned char c = r->data[r->pos++];
+    if (c == '\n') return 1;
+    if (n >= MAX_LINE) {
+      druxFatal("OBJ line too long!");
+      // Override: keep the first 998 characters and skip the rest of the line.
+      while (r->pos < r->size && r->data[r->pos] != '\n') r->pos++;
+      if (r->pos >= r->size) return 0;
+      r->pos++;
+      return 1;
+    }
+    line[n++] = (char)c;
+  }
+}
+
+Kind lineKind(void)
+{
+  if (line[0] == 'g' && line[1] == ' ') return GROUP;
+  if (line[0] == 'v' && line[1] == ' ') return POSITION;
+  if (line[0] == 'v' && line[1] == 't') return TEXCOORD;
+  if (line[0] == 'v' && line[1] == 'n') return NORMAL;
+  if (line[0] == 'f' && line[1] == ' ') return FACE;
+  return OTHER;
+}
+
+// Record counts of one block of the file, as the first pass finds them.
+struct BlockSize { int positions, texcoords, normals, faces; };
+
+template <typename T> int ensureCapacity(T **array, int *capacity, int needed)
+{
+  if (needed <= *capacity) return 1;
+  int grown = *capacity < 16 ? 16 : *capacity;
+  while (grown < needed) grown += grown / 2;
+  T *bigger = (T *)realloc(*array, sizeof(T) * (size_t)grown);
+  if (!bigger) {
+    druxFatal("malloc fail");
+    return 0;
+  }
+  *array = bigger;
+  *capacity = grown;
+  return 1;
+}
+
+template <typename T> T *allocArray(int count)
+{
+  return (T *)druxMalloc(sizeof(T) * (size_t)(count > 0 ? count : 1));
+}
+
+// Shrinks an array handed to a mesh to its used size.
+template <typename T> T *shrink(T *array, int count)
+{
+  if (count <= 0) {
+    free(array);
+    return nullptr;
+  }
+  T *smaller = (T *)realloc(array, sizeof(T) * (size_t)count);
+  return smaller ? smaller : array;
+}
+
+// Shared entry for groups named by "g " lines that have no data.
+Mesh emptyMesh;
+
+struct Loader {
+  const char *path;
+  unsigned flags;
+  ObjModel *model;
+  BlockSize *blocks;
+  int blockCount;
+
+  // Input records of the current group (capacity: the largest group, at most the limit).
+  Vec3 *inPos, *inTex, *inNrm;
+  int capPos, capTex, capNrm;
+  int readPos, readTex, readNrm;     // records the group read (all of them count for the bases)
+  int storedPos, storedTex, storedNrm;
+
+  // Vertex table: the vertices of each position, chained in creation order.
+  int *posFirst, *posLast;
+  unsigned char *posCount;
+
+  // Output of the current group.
+  Vec3 *outPos, *outTex, *outNrm;
+  int *vertTex, *vertNrm, *vertNext;
+  int vertexCount, vertexCapacity;
+  unsigned *triangles, *positionTriangles;
+  int triangleCount, triangleCapacity, facesRead;
+  unsigned *seams;   // pairs
+  int seamCount, seamCapacity;
+
+  int group;
+  int baseP, baseT, baseN;
+  int lastWasFace;
+  int lineNumber;
+};
+
+void freeGroupOutput(Loader *L)
+{
+  free(L->outPos);
+  free(L->outTex);
+  free(L->outNrm);
+  free(L->vertTex);
+  free(L->vertNrm);
+  free(L->vertNext);
+  free(L->triangles);
+  free(L->positionTriangles);
+  free(L->seams);
+  L->outPos = L->outTex = L->outNrm = nullptr;
+  L->vertTex = L->vertNrm = L->vertNext = nullptr;
+  L->triangles = L->positionTriangles = L->seams = nullptr;
+}
+
+// Counters to 0, the vertex table of the last group cleared, output arrays for the new group.
+void startGroup(Loader *L)
+{
+  int used = L->storedPos;
+  for (int i = 0; i < used; i++) {
+    L->posFirst[i] = L->posLast[i] = -1;
+    L->posCount[i] = 0;
+  }
+  L->readPos = L->readTex = L->readNrm = 0;
+  L->storedPos = L->storedTex = L->storedNrm = 0;
+  L->vertexCount = L->triangleCount = L->seamCount = L->facesRead = 0;
+  L->triangleCapacity = 0;
+  L->vertexCapacity = L->seamCapacity = 0;
+  L->lastWasFace = 0;
+  freeGroupOutput(L);
+  if (L->group >= L->blockCount) return;   // no data: nothing to prepare
+  const BlockSize &b = L->blocks[L->group];
+  L->triangleCapacity = b.faces < MAX_TRIANGLES ? b.faces : MAX_TRIANGLES;
+  L->triangles = allocArray<unsigned>(L->triangleCapacity * 3);
+  L->positionTriangles = allocArray<unsigned>(L->triangleCapacity * 3);
+  if (!L->triangles || !L->positionTriangles) L->triangleCapacity = 0;
+}
+
+void buildGroupMesh(Loader *L)
+{
+  if (L->group >= L->model->groupCount) return;
+  int vc = L->vertexCount, tc = L->triangleCount, sc = L->seamCount;
+  float *positions = (float *)shrink(L->outPos, vc);
+  float *texcoords = L->readTex > 0 ? (float *)shrink(L->outTex, vc) : nullptr;
+  float *normals = L->readNrm > 0 ? (float *)shrink(L->outNrm, vc) : nullptr;
+  if (L->readTex <= 0) free(L->outTex);
+  if (L->readNrm <= 0) free(L->outNrm);
+  unsigned *triangles = shrink(L->triangles, tc * 3);
+  unsigned *positionTriangles = nullptr, *seams = nullptr;
+  if (sc > 0) {
+    positionTriangles = shrink(L->positionTriangles, tc * 3);
+    seams = shrink(L->seams, sc * 2);
+  } else {
+    free(L->positionTriangles);
+    free(L->seams);
+  }
+  L->outPos = L->outTex = L->outNrm = nullptr;
+  L->triangles = L->positionTriangles = L->seams = nullptr;
+  L->model->groups[L->group] = druxCreateObjMesh(triangles, positions, texcoords, normals, positionTriangles,
+                                                 seams, vc, tc, sc, L->flags);
+}
+
+// Appends a record; records past the group limit are refused (and dropped under the override).
+void addRecord(Loader *L, Vec3 *array, int capacity, int *stored, int *read, Vec3 value, const char *what)
+{
+  (*read)++;
+  if (*stored >= capacity) {
+    if (*read == MAX_RECORDS + 1) druxFatalf("OBJ group has more than 1000000 %s in %s", what, L->path);
+    return;
+  }
+  array[(*stored)++] = value;
+}
+
+// Vertex of a corner (0-based indices already checked); -1 when the table or the buffer is full.
+int resolveCorner(Loader *L, int p, int t, int n)
+{
+  for (int v = L->posFirst[p]; v >= 0; v = L->vertNext[v])
+    if (L->vertTex[v] == t && L->vertNrm[v] == n) return v;
+  if (L->posCount[p] >= MAX_COMBINATIONS) {
+    druxFatal("ERREUR: druxLoadOBJ out of hash!");
+    return -1;
+  }
+  if (L->vertexCount >= MAX_VERTICES) {
+    druxFatal("ERREUR: druxLoadmesh out of vertexbuffer");
+    return -1;
+  }
+  int v = L->vertexCount;
+  int cap = L->vertexCapacity;
+  if (v >= cap) {
+    int c1 = cap, c2 = cap, c3 = cap, c4 = cap, c5 = cap, c6 = cap;
+    int needed = v + 1;
+    if (!ensureCapacity(&L->outPos, &c1, needed) || !ensureCapacity(&L->vertTex, &c2, needed) ||
+        !ensureCapacity(&L->vertNrm, &c3, needed) || !ensureCapacity(&L->vertNext, &c4, needed) ||
+        (L->blocks[L->group].texcoords > 0 && !ensureCapacity(&L->outTex, &c5, needed)) ||
+        (L->blocks[L->group].normals > 0 && !ensureCapacity(&L->outNrm, &c6, needed)))
+      return -1;
+    L->vertexCapacity = c1;
+  }
+  if (L->posFirst[p] >= 0) {
+    if (!ensureCapacity(&L->seams, &L->seamCapacity, (L->seamCount + 1) * 2)) return -1;
+    L->seams[L->seamCount * 2] = (unsigned)v;
+    L->seams[L->seamCount * 2 + 1] = (unsigned)L->posFirst[p];
+    L->seamCount++;
+    L->vertNext[L->posLast[p]] = v;
+  } else {
+    L->posFirst[p] = v;
+  }
+  L->posLast[p] = v;
+  L->posCount[p]++;
+  L->vertTex[v] = t;
+  L->vertNrm[v] = n;
+  L->vertNext[v] = -1;
+  L->vertexCount++;
+  static const Vec3 zero = {0, 0, 0};
+  L->outPos[v] = L->inPos[p];
+  // A face may come before the group's first texture coordinate or normal;
+  // such corners get zeros instead of whatever the arrays held.
+  if (L->outTex) L->outTex[v] = t < L->storedTex ? L->inTex[t] : zero;
+  if (L->outNrm) L->outNrm[v] = n < L->storedNrm ? L->inNrm[n] : zero;
+  return v;
+}
+
+void readFace(Loader *L)
+{
+  L->lastWasFace = 1;
+  L->facesRead++;
+  if (L->facesRead == MAX_TRIANGLES + 1) druxFatalf("OBJ group has more than 2000000 triangles in %s", L->path);
+  if (L->triangleCount >= L->triangleCapacity) return;
+  int hasT = L->readTex > 0, hasN = L->readNrm > 0;
+  int idx[3][3];   // corner, kind (position, texture coordinate, normal)
+  int converted, wanted;
+  if (hasT && hasN) {
+    wanted = 9;
+    converted = sscanf(line, "f %i/%i/%i %i/%i/%i %i/%i/%i", &idx[0][0], &idx[0][1], &idx[0][2], &idx[1][0],
+                       &idx[1][1], &idx[1][2], &idx[2][0], &idx[2][1], &idx[2][2]);
+  } else if (hasT) {
+    wanted = 6;
+    converted = sscanf(line, "f %i/%i %i/%i %i/%i", &idx[0][0], &idx[0][1], &idx[1][0], &idx[1][1], &idx[2][0],
+                       &idx[2][1]);
+    idx[0][2] = idx[1][2] = idx[2][2] = L->baseN;
+  } else if (hasN) {
+    wanted = 6;
+    converted = sscanf(line, "f %i//%i %i//%i %i//%i", &idx[0][0], &idx[0][2], &idx[1][0], &idx[1][2], &idx[2][0],
+                       &idx[2][2]);
+    idx[0][1] = idx[1][1] = idx[2][1] = L->baseT;
+  } else {
+    wanted = 3;
+    converted = sscanf(line, "f %i %i %i", &idx[0][0], &idx[1][0], &idx[2][0]);
+    idx[0][1] = idx[1][1] = idx[2][1] = L->baseT;
+    idx[0][2] = idx[1][2] = idx[2][2] = L->baseN;
+  }
+  if (converted != wanted) {
+    druxFatalf("OBJ face not understood in %s, line %d: %s", L->path, L->lineNumber, line);
+    return;
+  }
+  long long bases[3] = {L->baseP, L->baseT, L->baseN};
+  int limits[3] = {L->storedPos, hasT ? L->storedTex : 1, hasN ? L->storedNrm : 1};
+  int corner[3][3];
+  for (int c = 0; c < 3; c++)
+    for (int k = 0; k < 3; k++) {
+      long long i = idx[c][k] - bases[k];
+      if (i < 0 || i >= limits[k]) {
+        druxFatalf("OBJ face refers to a missing record in %s, line %d: %s", L->path, L->lineNumber, line);
+        return;
+      }
+      corner[c][k] = (int)i;
+    }
+  unsigned v[3];
+  for (int c = 0; c < 3; c++) {
+    int r = resolveCorner(L, corner[c][0], corner[c][1], corner[c][2]);
+    if (r < 0) return;
+    v[c] = (unsigned)r;
+  }
+  unsigned *tri = L->triangles + (size_t)L->triangleCount * 3;
+  unsigned *ptri = L->positionTriangles + (size_t)L->triangleCount * 3;
+  for (int c = 0; c < 3; c++) {
+    tri[c] = v[c];
+    ptri[c] = (unsigned)L->posFirst[corner[c][0]];
+  }
+  L->triangleCount++;
+}
+
+// Counts the "g " lines and measures every block; line faults are reported here.
+int firstPass(Reader *r, BlockSize **blocks, int *blockCount)
+{
+  int groups = 0, capacity = 0, lastWasFace = 0;
+  BlockSize current = {0, 0, 0, 0};
+  *blocks = nullptr;
+  *blockCount = 0;
+  while (readLine(r)) {
+    switch (lineKind()) {
+    case GROUP: groups++; break;
+    case POSITION:
+      if (lastWasFace) {
+        if (ensureCapacity(blocks, &capacity, *blockCount + 1)) (*blocks)[(*blockCount)++] = current;
+        current = BlockSize{0, 0, 0, 0};
+        lastWasFace = 0;
+      }
+      current.positions++;
+      break;
+    case TEXCOORD: current.texcoords++; lastWasFace = 0; break;
+    case NORMAL: current.normals++; lastWasFace = 0; break;
+    case FACE: current.faces++; lastWasFace = 1; break;
+    default: break;
+    }
+  }
+  if (ensureCapacity(blocks, &capacity, *blockCount + 1)) (*blocks)[(*blockCount)++] = current;
+  return groups;
+}
+
+int capped(int count) { return count < MAX_RECORDS ? count : MAX_RECORDS; }
+
+}  // namespace
+
+ObjModel *druxLoadOBJ(const char *path, unsigned flags)
+{
+  int size = 0;
+  unsigned char *data = druxReadFile(path, &size);
+  druxFileSize(path);
+  Reader reader = {data, data ? size : 0, 0};
+
+  Loader L;
+  memset(&L, 0, sizeof(L));
+  L.path = path;
+  L.flags = flags;
+  int groupCount = firstPass(&reader, &L.blocks, &L.blockCount);
+  if (groupCount == 0) {
+    druxWarnf("No groups found in %s, assuming 1", path);
+    groupCount = 1;
+  }
+  reader.pos = 0;
+
+  ObjModel *model = (ObjModel *)druxMalloc(sizeof(ObjModel));
+  Mesh **groups = (Mesh **)druxMalloc(sizeof(Mesh *) * (size_t)groupCount);
+  if (!model || !groups) {   // override after a failed allocation: an empty one-group model
+    static Mesh *emptyGroups[1] = {&emptyMesh};
+    static ObjModel emptyModel = {1, emptyGroups};
+    free(data);
+    free(L.blocks);
+    free(model);
+    free(groups);
+    return &emptyModel;
+  }
+  model->groupCount = groupCount;
+  model->groups = groups;
+  for (int i = 0; i < groupCount; i++) groups[i] = &emptyMesh;
+  L.model = model;
+
+  int largestP = 0, largestT = 0, largestN = 0;
+  for (int i = 0; i < L.blockCount; i++) {
+    if (L.blocks[i].positions > largestP) largestP = L.blocks[i].positions;
+    if (L.blocks[i].texcoords > largestT) largestT = L.blocks[i].texcoords;
+    if (L.blocks[i].normals > largestN) largestN = L.blocks[i].normals;
+  }
+  L.capPos = capped(largestP);
+  L.capTex = capped(largestT);
+  L.capNrm = capped(largestN);
+  L.inPos = allocArray<Vec3>(L.capPos);
+  L.inTex = allocArray<Vec3>(L.capTex);
+  L.inNrm = allocArray<Vec3>(L.capNrm);
+  L.posFirst = allocArray<int>(L.capPos);
+  L.posLast = allocArray<int>(L.capPos);
+  L.posCount = allocArray<unsigned char>(L.capPos);
+  if (!L.inPos || !L.inTex || !L.inNrm || !L.posFirst || !L.posLast || !L.posCount)
+    L.capPos = L.capTex = L.capNrm = 0;   // override: every record is dropped
+
+  L.baseP = L.baseT = L.baseN = 1;
+  L.group = 0;
+  L.storedPos = 0;
+  for (int i = 0; i < L.capPos; i++) {
+    L.posFirst[i] = L.posLast[i] = -1;
+    L.posCount[i] = 0;
+  }
+  startGroup(&L);
+
+  int stopped = 0;
+  while (!stopped && readLine(&reader)) {
+    L.lineNumber++;
+    switch (lineKind()) {
+    case POSITION: {
+      if (L.lastWasFace) {
+        buildGroupMesh(&L);
+        L.baseP += L.readPos;
+        L.baseT += L.readTex;
+        L.baseN += L.readNrm;
+        L.group++;
+        startGroup(&L);
+        if (L.group > groupCount - 1) {
+          druxFatal("OBJ data order error with groups");
+          stopped = 1;   // override: the extra blocks have no entry to go to
+          break;
+        }
+      }
+      Vec3 p = {0, 0, 0};
+      sscanf(line, "v %f %f %f", &p.x, &p.y, &p.z);
+      addRecord(&L, L.inPos, L.capPos, &L.storedPos, &L.readPos, p, "positions");
+      break;
+    }
+    case TEXCOORD: {
+      Vec3 t = {0, 0, 0};
+      sscanf(line, "vt %f %f", &t.x, &t.y);
+      addRecord(&L, L.inTex, L.capTex, &L.storedTex, &L.readTex, t, "texture coordinates");
+      L.lastWasFace = 0;
+      break;
+    }
+    case NORMAL: {
+      Vec3 n = {0, 0, 0};
+      sscanf(line, "vn %f %f %f", &n.x, &n.y, &n.z);
+      addRecord(&L, L.inNrm, L.capNrm, &L.storedNrm, &L.readNrm, n, "normals");
+      L.lastWasFace = 0;
+      break;
+    }
+    case FACE: readFace(&L); break;
+    default: break;
+    }
+  }
+  if (!stopped) buildGroupMesh(&L);
+
+  freeGroupOutput(&L);
+  free(L.inPos);
+  free(L.inTex);
+  free(L.inNrm);
+  free(L.posFirst);
+  free(L.posLast);
+  free(L.posCount);
+  free(L.blocks);
+  free(data);
+  return model;
+}
