@@ -32,7 +32,7 @@ void main()
   p.x += (ln - 0.5) * linepow * 8.0;
 
   // Colour separation away from the centre.
-  vec2 sep = (uv - 0.5) * colorsep * 0.0016;
+  vec2 sep = (uv - 0.5) * colorsep * 0.001;
   float r = texture2D(t_color, p + sep).r;
   vec2 ga = texture2D(t_color, p).ga;
   float b = texture2D(t_color, p - sep).b;
