@@ -56,7 +56,7 @@ void main()
   float fresnel = 0.12 + 0.88 * pow(1.0 - facing, 4.0);
   float rim = pow(1.0 - facing, 2.5);
 
-  float ambient = 0.18 + 0.22 * ambientbri;
+  float ambient = 0.3 + 0.1 * ambientbri;
   vec3 col = stone * (ambient + 0.95 * diffuse) * vec3(1.0, 0.97, 0.92);
   col += env * (0.18 + 0.6 * fresnel) * (0.4 + 0.6 * ambientbri);
   col += vec3(1.0, 0.92, 0.8) * spec * 0.7;

@@ -41,15 +41,17 @@ void main()
   p.y -= k * k * mix(0.03, 0.12, spark);
   p += dir * 0.01 * sin(time * 9.0 + r * 40.0) * k;
   float fade = 1.0 - k;
-  bright = mix(fade * fade * fade * fade * 2.4, fade * 1.6, spark);
+  bright = mix(fade * fade * fade * fade * 1.5, fade * 1.6, spark);
 #else
-  // Gather: scattered far out at the start, settling onto the surface.
+  // Gather: scattered far out at the start, turning in the picture's plane
+  // about the logo's middle as they settle onto the surface.
   k = 1.0 - fadein;
-  float swirl = k * k * (3.0 + 2.0 * r);
+  float swirl = k * k * (1.5 + 1.5 * r);
   float c = cos(swirl), s = sin(swirl);
-  vec3 scattered = p + dir * vec3(1.0, 0.8, 0.4) * (k * k * (0.5 + 0.7 * r));
-  p = vec3(c * scattered.x - s * scattered.z, scattered.y, s * scattered.x + c * scattered.z);
-  bright = smoothstep(0.0, 0.15, fadein) * (1.0 - smoothstep(0.8, 1.0, fadein)) * 1.2;
+  vec3 scattered = p + dir * vec3(1.0, 0.6, 0.25) * (k * k * (0.4 + 0.6 * r));
+  vec2 q = scattered.xy - vec2(0.03, -0.07);
+  p = vec3(c * q.x - s * q.y + 0.03, s * q.x + c * q.y - 0.07, scattered.z);
+  bright = smoothstep(0.0, 0.15, fadein) * (1.0 - smoothstep(0.8, 1.0, fadein)) * 1.8;
 #endif
   vec4 eye = gl_ModelViewMatrix * vec4(p, 1.0);
   gl_Position = gl_ProjectionMatrix * eye;
