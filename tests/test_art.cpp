@@ -291,6 +291,20 @@ TEST(ArtLogo, ObjIsOneGroupOfTrianglesWithinTheLoadersLimits) {
     for (const auto *p : {&p0, &p1, &p2}) { xmin = std::min(xmin, (double)(*p)[0]); xmax = std::max(xmax, (double)(*p)[0]); }
   }
   EXPECT_EQ(disagree, 0);
+  // Closed and outward: every directed edge once with its reverse, and a positive volume.
+  std::map<std::pair<int, int>, int> edges;
+  double volume = 0;
+  for (size_t i = 0; i < tris; i++) {
+    int a = corners[3 * i].p, b = corners[3 * i + 1].p, c = corners[3 * i + 2].p;
+    edges[{a, b}]++; edges[{b, c}]++; edges[{c, a}]++;
+    const auto &p = v[a], &q = v[b], &r = v[c];
+    volume += (p[0] * (q[1] * r[2] - q[2] * r[1]) - p[1] * (q[0] * r[2] - q[2] * r[0]) + p[2] * (q[0] * r[1] - q[1] * r[0])) / 6;
+  }
+  long open = 0;
+  for (auto &e : edges)
+    if (e.second != 1 || !edges.count({e.first.second, e.first.first})) open++;
+  EXPECT_EQ(open, 0);
+  EXPECT_GT(volume, 0.0);
   EXPECT_GE(particles, 60000);
   EXPECT_LE(particles, 250000);
   EXPECT_NEAR(xmax - xmin, 1.0, 0.1);
