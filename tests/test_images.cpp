@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <filesystem>  // removing the fixture directory at exit
 #include <string>
 #include <vector>
 #include "drux_core.h"
@@ -18,6 +19,7 @@ std::string tempDir()
   if (dir.empty()) {
     char pattern[] = "/tmp/quenzal-images-XXXXXX";
     dir = mkdtemp(pattern);
+    atexit([] { std::filesystem::remove_all(dir); });
   }
   return dir;
 }

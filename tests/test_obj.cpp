@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <filesystem>  // removing the fixture directory at exit
 #include <string>
 #include <vector>
 #include "drux_core.h"
@@ -23,6 +24,7 @@ std::string writeFile(const char *name, const std::string &text)
   if (dir.empty()) {
     char pattern[] = "/tmp/quenzal-obj-XXXXXX";
     dir = mkdtemp(pattern);
+    atexit([] { std::filesystem::remove_all(dir); });
   }
   std::string path = dir + "/" + name;
   FILE *f = fopen(path.c_str(), "wb");
