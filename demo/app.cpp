@@ -1,51 +1,79 @@
-// Start-up, the main loop and shutdown (interim: window and placeholder
-// frames on a wall clock until the music clock lands).
-#include <SDL2/SDL.h>
+// Start-up, the main loop, frames and shutdown.
+#include <stdio.h>
 #include "app.h"
 #include "drux_core.h"
-#include "drux_ext.h"
 #include "drux_gl.h"
+#include "drux_state.h"
 #include "drux_target.h"
 #include "drux_window.h"
+#include "music.h"
+#include "plat_path.h"
+#include "resources.h"
 #include "timeline.h"
 
-static Uint64 startTicks;
+int demoFindData(void)
+{
+  if (platIsDirectory("data")) return 1;
+  char dir[4096];
+  if (!platExecutableDir(dir, (int)sizeof(dir) - 8)) return 0;
+  char candidate[4096 + 16];
+  // Next to the executable, or one level above (build/quenzal in a checkout).
+  const char *tries[] = {"%s", "%s/.."};
+  for (const char *form : tries) {
+    snprintf(candidate, sizeof(candidate), form, dir);
+    char data[sizeof(candidate) + 8];
+    snprintf(data, sizeof(data), "%s/data", candidate);
+    if (platIsDirectory(data)) return platChangeDirectory(candidate);
+  }
+  return 0;
+}
+
+void demoWarmUp(void)
+{
+  druxReset(&druxBlack);
+  druxTargetPush(warmupTarget);
+  demoTimeline(0.0f, 0.0);
+  druxTargetPop();
+  glFinish();
+}
 
 void demoStartup(void)
 {
-  platInit();
-  druxFullscreen = 0;
-  static const PlatPixelFormat format = {24, 8, 16, 0, 1, 0};
-  druxWindow = platCreateWindow("DRUX", 0, 0, 1280, 720, 0, &format, druxWindowProc);
-  if (!druxWindow || !platCreateContext(druxWindow, &druxDepthBits)) druxFatal("Error occured while creating a window!");
-  druxScreenWidth = 1280;
-  druxScreenHeight = 720;
-  druxAspectFactor = 1.0f;
-  druxFetchAllProcs();
-  druxInitScreenTarget();
-  startTicks = SDL_GetTicks64();
+  druxSetup();
+  prepareResources();
+  druxReset(&druxBlack);
+  druxSwap();
+  platSleep(2000);
+  druxLoadingDone = 1;
+  demoWarmUp();
+  musicStart();
 }
 
 void demoTick(void)
 {
-  double r = (SDL_GetTicks64() - startTicks) / 1000.0 * 28.0 / 3.0 + 0.001;
+  double r = musicRow(musicStream);
   float t = (float)(r * 0.015625);
   demoTimeline(t, r);
-  if (t >= 31.125f) druxQuit++;
+  if (t >= DEMO_END_TIME) druxQuit++;
 }
 
 void demoFrame(void)
 {
   demoTick();
   glFinish();
+  platUpdate(0);
   druxSwap();
 }
 
-void demoShutdown(void) { druxCloseWindow(); }
-
-int demoMain(void)
+void demoShutdown(void)
 {
-  demoStartup();
+  musicStop();
+  druxCloseWindow();
+  platShutdown();
+}
+
+int demoLoop(void)
+{
   for (;;) {
     if (druxQuit) {
       demoShutdown();
@@ -55,8 +83,16 @@ int demoMain(void)
     if (platPeekMessage(&m)) {
       if (m.message == WM_QUIT) druxQuit++;
       platDispatchMessage(&m);
+      musicKey();
     } else {
       demoFrame();
     }
   }
+}
+
+int demoMain(void)
+{
+  demoFindData();
+  demoStartup();
+  return demoLoop();
 }

@@ -2,7 +2,14 @@
 #pragma once
 
 int demoMain(void);
+// Makes the directory holding data/ the working one: the current one, next
+// to the executable, or one above it. 0 when none has it.
+int demoFindData(void);
 void demoStartup(void);
+// One frame of the timeline at time 0 into the warm-up target.
+void demoWarmUp(void);
+// Messages and frames until a quit request; then shuts down and returns 0.
+int demoLoop(void);
 void demoFrame(void);
 void demoTick(void);
 void demoShutdown(void);

@@ -17,6 +17,24 @@ druxMessage druxLastMessage = {0, 0, 0};
 
 static PlatWindow *firstWindow = nullptr;
 static int displayChanged = 0;
+static PlatDisplayMode customMode = {"custom", 640, 360, 32, 0};
+
+void druxSetCustomMode(int width, int height)
+{
+  customMode.width = width;
+  customMode.height = height;
+  druxDisplayMode = DRUX_CUSTOM_MODE;
+}
+
+// The chosen mode: one of the system's, or the custom one.
+static int readMode(int index, PlatDisplayMode *mode)
+{
+  if (index == DRUX_CUSTOM_MODE) {
+    *mode = customMode;
+    return 1;
+  }
+  return platEnumDisplayMode(index, mode);
+}
 
 PlatWindow *druxCreateWindow(const char *className, const char *title, int fullscreen, int x, int y,
                              int width, int height, PlatWindowProc proc)
@@ -35,7 +53,7 @@ PlatWindow *druxOpenWindow(int fullscreen, int depthBits, const char *title, int
 {
   (void)depthBits;
   PlatDisplayMode mode;
-  if (!platEnumDisplayMode(druxDisplayMode, &mode)) return nullptr;
+  if (!readMode(druxDisplayMode, &mode)) return nullptr;
   druxScreenWidth = mode.width;
   druxScreenHeight = mode.height;
   if (fullscreen) {
@@ -59,7 +77,7 @@ int druxReopenWindow(int fullscreen, int depthBits, const char *title, int x, in
     firstWindow = nullptr;
   }
   PlatDisplayMode mode;
-  if (!platEnumDisplayMode(druxDisplayMode, &mode)) return 0;
+  if (!readMode(druxDisplayMode, &mode)) return 0;
   druxWindow = druxCreateWindow("DRUX (FSAA)", title, fullscreen, x, y, druxScreenWidth, druxScreenHeight, proc);
   if (!druxWindow) return 0;
   if (!platCreateContext(druxWindow, &druxDepthBits)) return 0;

@@ -2,6 +2,7 @@
 // fills, the window procedure and engine set-up.
 #pragma once
 #include <stdint.h>
+#include "drux_types.h"
 #include "plat_window.h"
 
 extern int druxDisplayMode;      // index into the display-mode enumeration
@@ -23,6 +24,14 @@ PlatWindow *druxCreateWindow(const char *className, const char *title, int fulls
 void druxCloseWindow(void);
 void druxSwap(void);
 intptr_t druxWindowProc(PlatWindow *window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// A mode of any size outside the system's list (headless rendering, tests):
+// selects it as druxDisplayMode.
+constexpr int DRUX_CUSTOM_MODE = -1;
+void druxSetCustomMode(int width, int height);
+
+// The white 1 x 1 texture made at set-up.
+extern Texture *druxWhiteTexture;
 
 // The setup dialog: 1 after "Run" (display globals set), 0 after "Exit".
 int druxSetupDialog(void);

@@ -1,0 +1,46 @@
+// Engine set-up: the dialog, the two-step window open with the capability
+// checks between, the screen target and the set-up textures.
+#include <stdlib.h>
+#include "drux_core.h"
+#include "drux_ext.h"
+#include "drux_proctex.h"
+#include "drux_window.h"
+
+Texture *druxWhiteTexture = nullptr;
+
+static void openAndCheck(void)
+{
+  if (!druxOpenWindow(druxFullscreen, 16, "DRUX", 0, 0, druxWindowProc))
+    druxFatal("Error occured while creating a window!");
+  druxInitExtensions();
+  druxInitFBO();
+  druxInitGLSL();
+  druxCheckAlpha();
+  // Two console textures nothing draws; they count on the loading bar.
+  druxSolidTexture(128, 128, 0, 0, 0, 0, 0);
+  druxSolidTexture(128, 128, 0, 0, 0, 0, 0);
+  druxWhiteTexture = druxSolidTexture(1, 1, 255, 255, 255, 255, TEX_NOMIPMAP);
+}
+
+void druxSetup(void)
+{
+  druxFullscreen = 1;
+  druxScreenWidth = 1024;
+  druxScreenHeight = 768;
+  if (!platInit()) druxFatal("Error occured while creating a window!");
+  if (druxSetupDialog() != 1) {
+    platShutdown();
+    exit(0);
+  }
+  openAndCheck();
+}
+
+void druxSetupWindowed(int width, int height, float aspect)
+{
+  if (!platInit()) druxFatal("Error occured while creating a window!");
+  druxFullscreen = 0;
+  druxSetCustomMode(width, height);
+  druxAspect = aspect;
+  druxAspectFactor = (float)(aspect / 1.7777777777777777);
+  openAndCheck();
+}

@@ -1,0 +1,26 @@
+// POSIX backend of plat_path.h (Linux: /proc/self/exe).
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "plat_path.h"
+
+int platExecutableDir(char *out, int size)
+{
+  if (size < 2) return 0;
+  ssize_t n = readlink("/proc/self/exe", out, (size_t)size - 1);
+  if (n <= 0) return 0;
+  out[n] = 0;
+  char *slash = strrchr(out, '/');
+  if (!slash) return 0;
+  *slash = 0;
+  if (out[0] == 0) strcpy(out, "/");
+  return 1;
+}
+
+int platIsDirectory(const char *path)
+{
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int platChangeDirectory(const char *path) { return chdir(path) == 0; }
