@@ -1,0 +1,58 @@
+// Particle sprites. Each point's position and random value come from the
+// position texture ("vertextex") at its texel (texture unit 1). While
+// "fadein" rises the points fly in from a scattered cloud onto the logo's
+// surface; the XPLOSIVE variant blows them outward from the logo instead.
+// The sprite is a ball of fixed world size, so its pixel size follows the
+// projection and the picture height ("psize" steps with the screen size).
+uniform sampler2D vertextex;
+uniform float psize;
+uniform float time;
+uniform float fadein;
+
+varying vec4 tint;
+varying float glowAmount;
+
+vec3 hashDir(float r, vec3 p)
+{
+  vec3 h = fract(vec3(r * 113.17, r * 719.31, r * 337.73) + p.yzx * 3.17);
+  return normalize(h * 2.0 - 1.0 + vec3(0.0001));
+}
+
+void main()
+{
+  vec4 texel = texture2DLod(vertextex, gl_MultiTexCoord1.xy, 0.0);
+  vec3 p = texel.xyz;
+  float r = texel.w;
+  vec3 dir = hashDir(r, p);
+  float k;
+  float bright;
+#ifdef XPLOSIVE
+  // Outward from the logo's middle, with a random spread and a little fall.
+  vec3 outward = normalize(p * vec3(1.0, 1.6, 2.5) + dir * 0.35);
+  k = fadein * (0.6 + 0.8 * r);
+  p += outward * (k * 0.9 + k * k * 0.6);
+  p.y -= k * k * 0.25;
+  p += dir * 0.02 * sin(time * 9.0 + r * 40.0) * k;
+  bright = (1.0 - fadein) * (1.0 - fadein) * 1.4 + 0.1 * (1.0 - fadein);
+#else
+  // Gather: scattered far out at the start, settling onto the surface.
+  k = 1.0 - fadein;
+  float swirl = k * k * (3.0 + 2.0 * r);
+  float c = cos(swirl), s = sin(swirl);
+  vec3 scattered = p + dir * (k * k * (0.5 + 0.7 * r));
+  p = vec3(c * scattered.x - s * scattered.z, scattered.y, s * scattered.x + c * scattered.z);
+  bright = smoothstep(0.0, 0.15, fadein) * (1.0 - smoothstep(0.8, 1.0, fadein)) * 1.2;
+#endif
+  vec4 eye = gl_ModelViewMatrix * vec4(p, 1.0);
+  gl_Position = gl_ProjectionMatrix * eye;
+
+  // Ball radius 0.45 world units; at psize 1 the picture is 360 pixels high.
+  float scale = max(psize, 0.5) * 180.0 * gl_ProjectionMatrix[1][1];
+  float px = scale * 0.45 * (0.7 + 0.6 * gl_Color.a) / max(-eye.z, 1.0);
+  gl_PointSize = clamp(px, 1.0, 64.0);
+  // Points smaller than a pixel keep their energy as dimmer pixels.
+  bright *= min(px * px, 1.0);
+
+  tint = vec4(gl_Color.rgb, gl_Color.a);
+  glowAmount = bright * (0.55 + 0.45 * gl_Color.a);
+}

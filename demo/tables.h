@@ -1,0 +1,34 @@
+// The music analysis tables: a spectrum and four band levels of the
+// soundtrack for every 40 ms, built into the program, and their lookups by
+// demo time (64 music rows per unit, 25 table frames per second of music).
+#pragma once
+
+constexpr int SPECTRUM_FRAMES = 5348;
+constexpr int SPECTRUM_BINS = 511;
+constexpr int BAND_FRAMES = 5445;
+constexpr int BAND_CHANNELS = 4;
+constexpr int BIN_WEIGHT_COUNT = 512;
+
+// Frame-major float tables, made by tools/analyze from data/soundtrack.mp3.
+extern const float spectrumTable[]; // SPECTRUM_FRAMES x SPECTRUM_BINS, each bin's mean about 1
+extern const float bandTable[];     // BAND_FRAMES x BAND_CHANNELS: kick, bass, mids, highs
+extern const float binWeights[];    // BIN_WEIGHT_COUNT, follows the average spectrum
+
+// One spectrum bin (0 to 510; 511 reads as 510) at demo time t, interpolated
+// between frames; times outside the table read its first or last frame.
+float spectrumAt(float t, int bin);
+// One band channel (0 to 3) at demo time t, likewise.
+float bandAt(float t, int channel);
+// The weighted mean of bins [first, end) at demo time t.
+float spectrumLevel(float t, float first, float end);
+
+// The same lookups over any frame-major table, so they can be checked on
+// small hand-made ones.
+struct MusicTable {
+  const float *data;
+  int frames;
+  int width; // values per frame
+};
+float musicTableAt(const MusicTable &table, float t, int column);
+float musicTableLevel(const MusicTable &spectrum, const float *weights, int weightCount, float t, float first,
+                      float end);
