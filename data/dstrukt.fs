@@ -29,10 +29,10 @@ void main()
   // Per-line jitter.
   float line = floor(uv.y * 360.0);
   float ln = texture2D(t_noise, vec2(line / 256.0, frame / 256.0)).r;
-  p.x += (ln - 0.5) * linepow * 20.0;
+  p.x += (ln - 0.5) * linepow * 8.0;
 
   // Colour separation away from the centre.
-  vec2 sep = (uv - 0.5) * colorsep * 0.0016;
+  vec2 sep = (uv - 0.5) * colorsep * 0.001;
   float r = texture2D(t_color, p + sep).r;
   vec2 ga = texture2D(t_color, p).ga;
   float b = texture2D(t_color, p - sep).b;

@@ -27,19 +27,27 @@ void main()
   float k;
   float bright;
 #ifdef XPLOSIVE
-  // Outward from the logo's middle, with a random spread and a little fall.
-  vec3 outward = normalize(p * vec3(1.0, 1.6, 2.5) + dir * 0.35);
-  k = fadein * (0.6 + 0.8 * r);
-  p += outward * (k * 0.9 + k * k * 0.6);
-  p.y -= k * k * 0.25;
-  p += dir * 0.02 * sin(time * 9.0 + r * 40.0) * k;
-  bright = (1.0 - fadein) * (1.0 - fadein) * 1.4 + 0.1 * (1.0 - fadein);
+  // Outward from the logo's middle line with a random spread, fast at
+  // first and slowing down; flat towards the camera so no point flies
+  // through it. Far points have burnt out.
+  vec3 outward = normalize(vec3(p.x, (p.y + 0.07) * 2.0, p.z * 4.0) + dir * 0.6);
+  outward.z *= 0.35;
+  k = fadein;
+  float ease = 1.0 - (1.0 - k) * (1.0 - k) * (1.0 - k);
+  // Most points burn out close to the surface; one in 25 is a spark
+  // that flies on.
+  float spark = step(r, 0.04);
+  p += outward * ease * mix(0.14 + 0.1 * r, 0.4 + 8.0 * r, spark);
+  p.y -= k * k * mix(0.03, 0.12, spark);
+  p += dir * 0.01 * sin(time * 9.0 + r * 40.0) * k;
+  float fade = 1.0 - k;
+  bright = mix(fade * fade * fade * fade * 2.4, fade * 1.6, spark);
 #else
   // Gather: scattered far out at the start, settling onto the surface.
   k = 1.0 - fadein;
   float swirl = k * k * (3.0 + 2.0 * r);
   float c = cos(swirl), s = sin(swirl);
-  vec3 scattered = p + dir * (k * k * (0.5 + 0.7 * r));
+  vec3 scattered = p + dir * vec3(1.0, 0.8, 0.4) * (k * k * (0.5 + 0.7 * r));
   p = vec3(c * scattered.x - s * scattered.z, scattered.y, s * scattered.x + c * scattered.z);
   bright = smoothstep(0.0, 0.15, fadein) * (1.0 - smoothstep(0.8, 1.0, fadein)) * 1.2;
 #endif

@@ -20,13 +20,17 @@ int main(int argc, char **argv)
   platAudioStart();
   platChannelPlay(s, 0);
   Uint64 freq = SDL_GetPerformanceFrequency(), t0 = SDL_GetPerformanceCounter();
-  double startRow = musicRow(s), last = startRow, maxStep = 0, maxDrift = 0, sumStep = 0;
+  double startRow = musicRow(s), last = startRow, maxStep = 0, maxDrift = 0, sumStep = 0, maxJitter = 0, lastWall = 0;
   long frames = 0;
   for (;;) {
     SDL_Delay(16);
     double wall = (double)(SDL_GetPerformanceCounter() - t0) / freq;
     double row = musicRow(s);
     double step = (row - last) / 64.0;  // demo-time units
+    // How far a frame's step in music time strays from its step in wall time.
+    double jitter = fabs((row - last) / ROWS_PER_SECOND - (wall - lastWall));
+    if (jitter > maxJitter) maxJitter = jitter;
+    lastWall = wall;
     if (step > maxStep) maxStep = step;
     sumStep += step;
     frames++;
@@ -37,6 +41,7 @@ int main(int argc, char **argv)
       printf("played %.1f s: final drift %+.2f ms, largest drift %+.2f ms\n", wall, drift * 1000, maxDrift * 1000);
       printf("frames %ld, mean step %.5f units, largest step %.5f units (%.1f ms of music)\n", frames,
              sumStep / frames, maxStep, maxStep * 64 / ROWS_PER_SECOND * 1000);
+      printf("largest difference between a frame's music step and its wall-time step: %.2f ms\n", maxJitter * 1000);
       break;
     }
   }

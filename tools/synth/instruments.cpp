@@ -31,6 +31,7 @@ void playClap(Bus &b, const Ev &e, uint32_t seed)
   long p0 = beatSample(e.beat), n = samplesOf(0.35);
   Noise nl(seed), nr(seed + 1000);
   Svf fl, fr;
+  OnePole tl, tr;
   for (long i = 0; i < n; i++) {
     double t = (double)i / SR;
     double env = 0;
@@ -41,7 +42,9 @@ void playClap(Bus &b, const Ev &e, uint32_t seed)
     if (t > 0.022) env += 0.8 * exp(-(t - 0.022) / 0.09);
     fl.tick(nl.next(), 1250, 1.1);
     fr.tick(nr.next(), 1350, 1.1);
-    b.add(p0 + i, fl.bp * (float)env * e.vel, fr.bp * (float)env * e.vel);
+    float g = (float)env * e.vel * 3.0f; // the band-passed noise is quiet
+    // A gentle low-pass keeps the clap's noise out of the top octave.
+    b.add(p0 + i, tl.lowpass(fl.bp, 6000) * g, tr.lowpass(fr.bp, 6000) * g);
   }
 }
 
