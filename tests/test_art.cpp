@@ -5,13 +5,20 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
-#include <jpeglib.h>  // decoding directly keeps this test free of a GL context
+#include <jpeglib.h>  // decoding directly keeps the file checks free of the engine
+#include "drux_font.h"       // druxFontMeasure
+#include "drux_image.h"      // druxReadJPEG
+#include "drux_obj.h"        // druxLoadOBJ
+#include "drux_particles.h"  // sampleMeshSurface
+#include "drux_types.h"
+#include "gl_context.h"
 #include "font_map.h"
 #include "pictures.h"
 #include "scroller_text.h"
@@ -291,6 +298,20 @@ TEST(ArtLogo, ObjIsOneGroupOfTrianglesWithinTheLoadersLimits) {
     for (const auto *p : {&p0, &p1, &p2}) { xmin = std::min(xmin, (double)(*p)[0]); xmax = std::max(xmax, (double)(*p)[0]); }
   }
   EXPECT_EQ(disagree, 0);
+  // Closed and outward: every directed edge once with its reverse, and a positive volume.
+  std::map<std::pair<int, int>, int> edges;
+  double volume = 0;
+  for (size_t i = 0; i < tris; i++) {
+    int a = corners[3 * i].p, b = corners[3 * i + 1].p, c = corners[3 * i + 2].p;
+    edges[{a, b}]++; edges[{b, c}]++; edges[{c, a}]++;
+    const auto &p = v[a], &q = v[b], &r = v[c];
+    volume += (p[0] * (q[1] * r[2] - q[2] * r[1]) - p[1] * (q[0] * r[2] - q[2] * r[0]) + p[2] * (q[0] * r[1] - q[1] * r[0])) / 6;
+  }
+  long open = 0;
+  for (auto &e : edges)
+    if (e.second != 1 || !edges.count({e.first.second, e.first.first})) open++;
+  EXPECT_EQ(open, 0);
+  EXPECT_GT(volume, 0.0);
   EXPECT_GE(particles, 60000);
   EXPECT_LE(particles, 250000);
   EXPECT_NEAR(xmax - xmin, 1.0, 0.1);
@@ -301,6 +322,39 @@ TEST(ArtLogo, ObjIsOneGroupOfTrianglesWithinTheLoadersLimits) {
   RecordProperty("particles", (int)particles);
   std::printf("logo: %zu positions, %zu vertices, %zu triangles, %.0f particles\n", v.size(), vertices.size(), tris,
               particles);
+}
+
+// The same files through the engine's own readers, as the demo loads them.
+TEST(ArtEngine, FontMeasureTakesEveryCell) {
+  int w = 0, h = 0;
+  unsigned char *rgb = druxReadJPEG("data/afont.jpg", &w, &h);
+  ASSERT_NE(rgb, nullptr);
+  static Font font;
+  EXPECT_EQ(druxFontMeasure(rgb, w, h, fontCharMap, &font), 0);
+  std::free(rgb);
+  EXPECT_LT(font.width['i'], 0.35f);
+  EXPECT_GT(font.width['m'], 0.6f);
+  EXPECT_GT(font.width['w'], 0.6f);
+  for (int i = 0; i < 64; i++) EXPECT_GT(font.width[fontCharMap[i]], 0.0f) << i;
+}
+
+TEST(ArtEngine, LogoLoadsAsOneGroupAndScattersItsParticles) {
+  ASSERT_TRUE(testOpenGL(64, 36));
+  ObjModel *model = druxLoadOBJ("data/quenzal-logo-text2.obj", 0);
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->groupCount, 1);
+  const Mesh *mesh = model->groups[0];
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_GT(mesh->triangleCount, 10000);
+  float *positions = nullptr, *normals = nullptr;
+  int count = 0;
+  sampleMeshSurface(mesh, 4096.0f, 0, &positions, &normals, &count, 0.0f, 0, 1.0f);
+  EXPECT_GE(count, 60000);
+  EXPECT_LE(count, 250000);
+  RecordProperty("engine_vertices", mesh->vertexCount);
+  RecordProperty("engine_triangles", mesh->triangleCount);
+  RecordProperty("engine_particles", count);
+  std::printf("engine: %d vertices, %d triangles, %d particles\n", mesh->vertexCount, mesh->triangleCount, count);
 }
 
 }  // namespace

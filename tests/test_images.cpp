@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <filesystem>  // removing the fixture directory at exit
 #include <string>
 #include <vector>
 #include "drux_core.h"
@@ -18,6 +19,7 @@ std::string tempDir()
   if (dir.empty()) {
     char pattern[] = "/tmp/quenzal-images-XXXXXX";
     dir = mkdtemp(pattern);
+    atexit([] { std::filesystem::remove_all(dir); });
   }
   return dir;
 }
@@ -236,4 +238,20 @@ TEST(Images, OverrideKeepsGoingWithSafeResults)
   EXPECT_EQ(w, 1);
   EXPECT_EQ(h, 1);
   free(missing);
+}
+
+TEST_F(ImageFailures, DamagedFileUnderTheOverrideGivesAPlaceholder)
+{
+  std::string path = damaged("truncated2.jpg", 400, false);
+  setenv("FUCK_DRUX", "1", 1);
+  ::testing::internal::CaptureStderr();
+  int w = 0, h = 0;
+  unsigned char *rgb = druxReadJPEG(path.c_str(), &w, &h);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  unsetenv("FUCK_DRUX");
+  EXPECT_NE(err.find("DRUX error: error decoding JPEG " + path), std::string::npos) << err;
+  ASSERT_NE(rgb, nullptr);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 1);
+  free(rgb);
 }

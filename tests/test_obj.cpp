@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <filesystem>  // removing the fixture directory at exit
 #include <string>
 #include <vector>
 #include "drux_core.h"
+#include "drux_file.h"
 #include "drux_obj.h"
 #include "gl_context.h"
 
@@ -22,6 +24,7 @@ std::string writeFile(const char *name, const std::string &text)
   if (dir.empty()) {
     char pattern[] = "/tmp/quenzal-obj-XXXXXX";
     dir = mkdtemp(pattern);
+    atexit([] { std::filesystem::remove_all(dir); });
   }
   std::string path = dir + "/" + name;
   FILE *f = fopen(path.c_str(), "wb");
@@ -298,4 +301,34 @@ TEST(ObjLoaderLimits, TriangleLimitUnderTheOverride)
   ASSERT_EQ(model->groupCount, 1);
   EXPECT_EQ(model->groups[0]->triangleCount, 2000000);
   EXPECT_EQ(model->groups[0]->vertexCount, 3);
+}
+
+TEST(FileHelpers, WholeFileSizeAndMissingFiles)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string text("ab\0cd\r\n", 7);
+  std::string path = writeFile("bytes.bin", text);
+  int size = -1;
+  unsigned char *data = druxReadFile(path.c_str(), &size);
+  ASSERT_EQ(size, 7);
+  EXPECT_EQ(std::string((const char *)data, 7), text);
+  free(data);
+  EXPECT_EQ(druxFileSize(path.c_str()), 7);
+  FILE *f = druxOpenFile(path.c_str());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(fgetc(f), 'a');
+  fclose(f);
+  EXPECT_EXIT(druxReadFile("data/none.bin"), ::testing::ExitedWithCode(1), "DRUX error: error opening file: data/none.bin");
+  EXPECT_EXIT(druxFileSize("data/none.bin"), ::testing::ExitedWithCode(1), "error opening file: data/none.bin");
+  EXPECT_EXIT(druxOpenFile("data/none.bin"), ::testing::ExitedWithCode(1), "error opening file: data/none.bin");
+  // Under the override a missing file reads as empty.
+  setenv("FUCK_DRUX", "1", 1);
+  ::testing::internal::CaptureStderr();
+  size = -1;
+  data = druxReadFile("data/none.bin", &size);
+  ::testing::internal::GetCapturedStderr();
+  unsetenv("FUCK_DRUX");
+  EXPECT_NE(data, nullptr);
+  EXPECT_EQ(size, 0);
+  free(data);
 }

@@ -14,9 +14,11 @@ struct Decoded {
   std::vector<float> mono;
 };
 
-static Decoded decodeSoundtrack()
+// Decoded once for all tests of this file.
+static const Decoded &decodeSoundtrack()
 {
-  Decoded d;
+  static Decoded d;
+  if (d.rate) return d;
   EXPECT_EQ(mpg123_init(), MPG123_OK);
   mpg123_handle *h = mpg123_new(nullptr, nullptr);
   EXPECT_NE(h, nullptr);
@@ -45,7 +47,7 @@ static Decoded decodeSoundtrack()
 
 TEST(Soundtrack, IsStereo44kAndLastsTheDemoPlusATail)
 {
-  Decoded d = decodeSoundtrack();
+  const Decoded &d = decodeSoundtrack();
   EXPECT_EQ(d.rate, RATE);
   EXPECT_EQ(d.channels, 2);
   // At least the 1992 rows of the demo, and no more than a few seconds beyond.
@@ -59,7 +61,7 @@ TEST(Soundtrack, IsStereo44kAndLastsTheDemoPlusATail)
 // delay left in the stream would move it by about 25 ms.
 TEST(Soundtrack, FirstKickLandsOnItsRow)
 {
-  Decoded d = decodeSoundtrack();
+  const Decoded &d = decodeSoundtrack();
   const long kick = 272 * ROW_SAMPLES;
   ASSERT_GT((long)d.mono.size(), kick + RATE);
   // Two one-pole low-passes at 120 Hz.

@@ -30,6 +30,7 @@ bool readJPEG(const std::string &path, Tex *t) {
   c.out_color_space = JCS_RGB;
   jpeg_start_decompress(&c);
   t->w = (int)c.output_width; t->h = (int)c.output_height;
+  if (c.output_components != 3) { jpeg_destroy_decompress(&c); std::fclose(f); return false; }
   t->px.resize((size_t)t->w * t->h * 3);
   while (c.output_scanline < c.output_height) {
     JSAMPROW row = t->px.data() + (size_t)c.output_scanline * t->w * 3;
@@ -68,9 +69,15 @@ int main(int argc, char **argv) {
     }
   }
   std::fclose(f);
+  for (size_t i = 0; i < F.size(); i++) {
+    size_t limit = i % 3 == 0 ? P.size() : (i % 3 == 1 ? T.size() : N.size());
+    if (F[i] < 0 || (size_t)F[i] >= limit) { std::fprintf(stderr, "face index out of range\n"); return 1; }
+  }
   Tex stone, envi;
-  readJPEG(std::string(argv[2]) + "/stone.jpg", &stone);
-  readJPEG(std::string(argv[2]) + "/envi.jpg", &envi);
+  if (!readJPEG(std::string(argv[2]) + "/stone.jpg", &stone) || !readJPEG(std::string(argv[2]) + "/envi.jpg", &envi)) {
+    std::fprintf(stderr, "cannot read stone.jpg and envi.jpg in %s\n", argv[2]);
+    return 1;
+  }
   const int W = 1600, H = 900;
   std::vector<double> zbuf((size_t)W * H, 1e30);
   std::vector<unsigned char> img((size_t)W * H * 3, 0);

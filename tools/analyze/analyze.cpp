@@ -28,8 +28,8 @@ static const double BAND_MEAN = 0.58, BAND_PEAK = 4.6;
 // so the sixteen 32-bin columns of the music display each get a useful part
 // (the first holds the kick and sub bass, the last the air of the hats).
 static const double LOW_HZ = 30, HIGH_HZ = 16000;
-// Band edges in Hz: kick, bass, mids (chords and melody), highs (hats).
-static const double BAND_EDGES[BAND_CHANNELS][2] = {{30, 110}, {110, 400}, {400, 3000}, {4000, 14000}};
+// Band edges in Hz: kick, bass, mids (clap, chords and melody), highs (hats).
+static const double BAND_EDGES[BAND_CHANNELS][2] = {{30, 110}, {110, 400}, {1000, 4000}, {5000, 14000}};
 
 static double mel(double hz) { return 2595.0 * log10(1.0 + hz / 700.0); }
 static double hzOfMel(double m) { return 700.0 * (pow(10.0, m / 2595.0) - 1.0); }

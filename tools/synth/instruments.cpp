@@ -4,6 +4,9 @@
 
 static long samplesOf(double seconds) { return (long)(seconds * SR); }
 
+// A 10 ms fade at the end of a sound, so a tail cut short never clicks.
+static float tailFade(long i, long n) { return i > n - 441 ? (float)(n - i) / 441.0f : 1.0f; }
+
 void playKick(Bus &b, const Ev &e)
 {
   long p0 = beatSample(e.beat), n = samplesOf(0.55);
@@ -31,6 +34,7 @@ void playClap(Bus &b, const Ev &e, uint32_t seed)
   long p0 = beatSample(e.beat), n = samplesOf(0.35);
   Noise nl(seed), nr(seed + 1000);
   Svf fl, fr;
+  OnePole tl, tr;
   for (long i = 0; i < n; i++) {
     double t = (double)i / SR;
     double env = 0;
@@ -41,7 +45,10 @@ void playClap(Bus &b, const Ev &e, uint32_t seed)
     if (t > 0.022) env += 0.8 * exp(-(t - 0.022) / 0.09);
     fl.tick(nl.next(), 1250, 1.1);
     fr.tick(nr.next(), 1350, 1.1);
-    b.add(p0 + i, fl.bp * (float)env * e.vel, fr.bp * (float)env * e.vel);
+    float g = (float)env * e.vel * 3.0f; // the band-passed noise is quiet
+    // A gentle low-pass keeps the clap's noise out of the top octave.
+    g *= tailFade(i, n);
+    b.add(p0 + i, tl.lowpass(fl.bp, 6000) * g, tr.lowpass(fr.bp, 6000) * g);
   }
 }
 
@@ -57,7 +64,7 @@ void playSnare(Bus &b, const Ev &e, uint32_t seed)
     f.tick(nz.next(), 2800, 0.7);
     float noise = (f.bp + 0.3f * f.lp) * (float)exp(-t / 0.11);
     float att = t < 0.001 ? (float)(t / 0.001) : 1.0f;
-    float x = (0.6f * body + 0.9f * noise) * att * e.vel;
+    float x = (0.6f * body + 0.9f * noise) * att * e.vel * tailFade(i, n);
     b.add(p0 + i, x, x);
   }
 }
@@ -90,7 +97,7 @@ void playCrash(Bus &b, const Ev &e, uint32_t seed)
     hr.tick(nr.next(), 500, 0.7);
     ll.tick(hl.hp, cut, 0.7);
     lr.tick(hr.hp, cut, 0.7);
-    float env = (float)(exp(-t / 0.9) * (t < 0.002 ? t / 0.002 : 1.0));
+    float env = (float)(exp(-t / 0.9) * (t < 0.002 ? t / 0.002 : 1.0)) * tailFade(i, n);
     b.add(p0 + i, ll.lp * env * e.vel, lr.lp * env * e.vel);
   }
 }
@@ -108,7 +115,7 @@ void playImpact(Bus &b, const Ev &e, uint32_t seed)
     phase += TAU * hz / SR;
     lp.tick(nz.next(), 200 + 2500 * exp(-t / 0.15), 0.8);
     float thump = lp.lp * (float)exp(-t / 0.35);
-    float x = (0.9f * boom + 0.6f * thump) * e.vel;
+    float x = (0.9f * boom + 0.6f * thump) * e.vel * tailFade(i, n);
     b.add(p0 + i, x, x);
   }
   Ev c = e;
@@ -164,7 +171,7 @@ void playBass(Bus &b, const Ev &e)
     float amp = adsr(t, (double)len / SR, 0.003, 0.12, 0.75, 0.012);
     float raw = 0.55f * saw.tick(hz * 1.003) + 0.45f * sq.tick(hz * 0.997, 0.5);
     f.tick(raw, e.a + e.b * exp(-t / 0.07), 1.3);
-    float x = (0.55f * f.lp + 0.6f * sub.tick(hz)) * amp * e.vel;
+    float x = (0.55f * f.lp + 0.6f * sub.tick(hz)) * amp * e.vel * tailFade(i, n);
     b.add(p0 + i, x, x);
   }
 }
@@ -191,7 +198,7 @@ void playPad(Bus &b, const Chord &c)
       double cut = (c.cut0 + (c.cut1 - c.cut0) * x) * (1 + 0.15 * sin(TAU * 0.3 * t + k));
       fl.tick(l, cut, 0.9);
       fr.tick(r, cut * 1.02, 0.9);
-      float g = amp * c.vel * norm * 0.33f;
+      float g = amp * c.vel * norm * 0.33f * tailFade(i, n);
       b.add(p0 + i, fl.lp * g, fr.lp * g);
     }
   }
@@ -261,7 +268,7 @@ void playLead(Bus &b, const Ev &e)
     double cut = e.a * (0.7 + 0.5 * exp(-t / 0.15));
     fl.tick(l, cut, 0.8);
     fr.tick(r, cut, 0.8);
-    float amp = adsr(t, (double)len / SR, 0.006, 0.35, 0.75, 0.09) * e.vel * 0.3f;
+    float amp = adsr(t, (double)len / SR, 0.006, 0.35, 0.75, 0.09) * e.vel * 0.3f * tailFade(i, n);
     b.add(p0 + i, fl.lp * amp, fr.lp * amp);
   }
 }

@@ -160,7 +160,8 @@ static const Section SECTIONS[] = {
     // 16.5-18.5: theme A with a harmony a third below.
     {66, 74, "Am F C G", 2, 2, 3, 1, 1, 0, 0.8f, 0.8f, 2600, 3000, 0.6f, 0.7f, 3200, 3600, THEME_A_LEAD, THEME_A_HARMONY},
     // 18.5-21.75: breakdown without kick, theme B on the bell, a climb into the drop.
-    {74, 82, "F G Em Am", 0, 0, 0, 0, 0, 0, 0.8f, 1.0f, 700, 1800, 0.0f, 0.0f, 0, 0, NONE, THEME_B_BELL},
+    {74, 78, "F G Em Am", 0, 0, 0, 0, 0, 0, 0.8f, 0.9f, 700, 1200, 0.0f, 0.0f, 0, 0, NONE, THEME_B_BELL},
+    {78, 82, "F G Em Am", 0, 0, 0, 0, 0, 0, 0.9f, 1.0f, 1200, 1800, 0.2f, 0.35f, 600, 1400, NONE, THEME_B_BELL},
     {82, 87, "Dm F G G E", 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 1800, 3400, 0.3f, 0.8f, 800, 3600, CLIMB_LEAD, NONE},
     // 21.75-23.75: the big drop, everything at once.
     {87, 95, "Am F C G", 2, 2, 3, 1, 1, 1, 0.8f, 0.8f, 2800, 2800, 0.6f, 0.6f, 3400, 3400, THEME_A_LEAD, THEME_A_BELL},
@@ -201,7 +202,7 @@ static void melodyLine(Score &s, Melody m, int bar, int k, float level)
     eachNote(THEME_B[k % 8], b0, [&](double b, double l, int n) { addEv(s.lead, b, l - 0.05, n, level, 3400); });
     break;
   case THEME_A_BELL:
-    eachNote(THEME_A[k % 8], b0, [&](double b, double l, int n) { addEv(s.bell, b, l, n + 12, level * 0.5f, 1.0f); });
+    eachNote(THEME_A[k % 8], b0, [&](double b, double l, int n) { addEv(s.bell, b, l, n + 12, level * 0.5f, 0.7f); });
     break;
   case THEME_B_BELL:
     eachNote(THEME_B[k % 8], b0, [&](double b, double l, int n) { addEv(s.bell, b, l, n, level, 1.2f); });
@@ -281,7 +282,10 @@ static void playSection(Score &s, const Section &sec)
       // The intro hints at theme A on the bell, from bar 8 on.
       if (bar >= 8 && bar < 16) melodyLine(s, THEME_A_BELL, bar, bar - 8, 0.6f);
     } else {
-      melodyLine(s, sec.second, bar, k, 0.8f);
+      // A theme split over two sections carries on where it stopped.
+      int at = (sec.from == 78) ? k + 4 : k;
+      // Under the lead the second line only colours it.
+      melodyLine(s, sec.second, bar, at, sec.melody == NONE ? 0.8f : 0.5f);
     }
   }
 }
