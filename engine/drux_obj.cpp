@@ -194,8 +194,9 @@ void buildGroupMesh(Loader *L)
   }
   L->outPos = L->outTex = L->outNrm = nullptr;
   L->triangles = L->positionTriangles = L->seams = nullptr;
-  L->model->groups[L->group] = druxCreateObjMesh(triangles, positions, texcoords, normals, positionTriangles,
-                                                 seams, vc, tc, sc, L->flags);
+  Mesh *mesh = druxCreateObjMesh(triangles, positions, texcoords, normals, positionTriangles, seams, vc, tc, sc,
+                                 L->flags);
+  L->model->groups[L->group] = mesh ? mesh : &emptyMesh;   // null only after "malloc fail" under the override
 }
 
 // Appends a record; records past the group limit are refused (and dropped under the override).

@@ -183,6 +183,10 @@ static unsigned char toByte(float v)
 
 void druxBuildMipmaps(int width, int height, unsigned char *rgba)
 {
+  if (width < 1 || height < 1 || !rgba) {
+    druxFatalf("bad mipmap chain size %d x %d", width, height);
+    return;
+  }
   void *mark = tempmalloc(0);
   float k[16];
   buildKernel(k);

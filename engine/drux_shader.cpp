@@ -1,9 +1,10 @@
 // GLSL programs from a vertex and a fragment file, each optionally preceded
 // by one prefix line (a #define choosing a variant), and sampler binding.
-#include <stdio.h>
+#include <stdio.h>    // snprintf
 #include <stdlib.h>
 #include <string.h>
 #include "drux_core.h"
+#include "drux_file.h"
 #include "drux_shader.h"
 #include "drux_texture.h"
 
@@ -73,25 +74,20 @@ GLhandleARB druxBuildProgram(const char *name, const char *vertexText, const cha
   return 0;
 }
 
-// Interim whole-file reader until the engine's file helpers land: the file
-// with a terminating zero, or null (after the fatal report) when it cannot
-// be read.
+// The file as text with a terminating zero. The copy is sized by what was
+// actually read, so a file that changes between size and read cannot
+// overrun it.
 static char *readSource(const char *path)
 {
-  FILE *f = path ? fopen(path, "rb") : nullptr;
-  if (!f) {
-    druxFatalf("error opening file: %s", path ? path : "");
-    return nullptr;
+  int size = 0;
+  unsigned char *contents = druxReadFile(path, &size);
+  if (!contents) return nullptr;
+  char *text = (char *)druxMalloc((size_t)size + 1);
+  if (text) {
+    memcpy(text, contents, (size_t)size);
+    text[size] = 0;
   }
-  char *text = nullptr;
-  long size = -1;
-  if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-  if (size >= 0 && fseek(f, 0, SEEK_SET) == 0) {
-    text = (char *)druxMalloc((size_t)size + 1);
-    if (text) text[fread(text, 1, (size_t)size, f)] = 0;
-  }
-  fclose(f);
-  if (!text) druxFatalf("error opening file: %s", path);
+  free(contents);
   return text;
 }
 

@@ -29,6 +29,12 @@ static struct {
   Uint64 anchorTime;
   int64_t floorFrame;
   int64_t pausedFrame;
+  // What readers see: a line at the playback rate that is pulled gently
+  // towards the callback estimate, so late or bunched callbacks do not
+  // make the picture stall and jump.
+  int lineValid;
+  double lineFrame;
+  Uint64 lineTime;
 } audio;
 
 static void fill(void *, Uint8 *out, int len)
@@ -49,18 +55,43 @@ static void fill(void *, Uint8 *out, int len)
   memset(dst + n * CHANNELS, 0, (size_t)(want - n) * FRAME_BYTES);
 }
 
+// Restarts the reader's line at frame f (play, seek).
+static void resetClock(int64_t f)
+{
+  audio.anchorFrame = f;
+  audio.anchorTime = SDL_GetPerformanceCounter();
+  audio.floorFrame = f;
+  audio.lineValid = 0;
+}
+
 static int64_t heardFrame(void)
 {
   if (audio.state == PLAT_ACTIVE_PAUSED) return audio.pausedFrame;
   if (audio.state == PLAT_ACTIVE_STOPPED && audio.cursor >= audio.frames) return audio.frames;
   if (audio.state != PLAT_ACTIVE_PLAYING) return audio.pausedFrame;
   Uint64 now = SDL_GetPerformanceCounter();
-  double elapsed = (double)(now - audio.anchorTime) / (double)SDL_GetPerformanceFrequency();
-  int64_t f = audio.anchorFrame + (int64_t)(elapsed * RATE);
-  if (f > audio.cursor) f = audio.cursor;
-  if (f < audio.floorFrame) f = audio.floorFrame;
-  audio.floorFrame = f;
-  return f;
+  double freq = (double)SDL_GetPerformanceFrequency();
+  double estimate = audio.anchorFrame + (double)(now - audio.anchorTime) / freq * RATE;
+  if (estimate > audio.cursor) estimate = (double)audio.cursor;
+  double f;
+  if (!audio.lineValid) {
+    f = estimate;
+  } else {
+    double dt = (double)(now - audio.lineTime) / freq;
+    double predicted = audio.lineFrame + dt * RATE;
+    double error = estimate - predicted;
+    if (error > 0.25 * RATE || error < -0.25 * RATE)
+      f = estimate;  // far off (a stalled device): follow the device
+    else
+      f = predicted + error * (dt < 0.5 ? dt / 0.5 : 1.0);
+  }
+  if (f < audio.floorFrame) f = (double)audio.floorFrame;
+  if (f > audio.cursor) f = (double)audio.cursor;
+  audio.lineValid = 1;
+  audio.lineFrame = f;
+  audio.lineTime = now;
+  audio.floorFrame = (int64_t)f;
+  return (int64_t)f;
 }
 
 int platAudioInit(int device, int frequency, void *window)
@@ -152,8 +183,8 @@ PlatStream platStreamCreateFile(const char *path)
   audio.samples = samples;
   audio.frames = frames;
   audio.state = PLAT_ACTIVE_STOPPED;
-  audio.cursor = audio.anchorFrame = audio.floorFrame = audio.pausedFrame = 0;
-  audio.anchorTime = SDL_GetPerformanceCounter();
+  audio.cursor = audio.pausedFrame = 0;
+  resetClock(0);
   audio.handle = 1;
   SDL_UnlockAudioDevice(audio.device);
   return audio.handle;
@@ -180,9 +211,7 @@ int platChannelPlay(PlatStream stream, int restart)
     int64_t from = audio.pausedFrame;
     if (from >= audio.frames) from = restart ? 0 : audio.frames;
     audio.cursor = from;
-    audio.anchorFrame = from;
-    audio.anchorTime = SDL_GetPerformanceCounter();
-    audio.floorFrame = from;
+    resetClock(from);
     audio.state = from < audio.frames ? PLAT_ACTIVE_PLAYING : PLAT_ACTIVE_STOPPED;
   }
   SDL_UnlockAudioDevice(audio.device);
@@ -227,13 +256,8 @@ int platChannelSetPosition(PlatStream stream, int64_t bytes)
   SDL_LockAudioDevice(audio.device);
   audio.pausedFrame = f;
   audio.cursor = f;
-  audio.anchorFrame = f;
-  audio.anchorTime = SDL_GetPerformanceCounter();
-  audio.floorFrame = f;
+  resetClock(f);
   if (audio.state == PLAT_ACTIVE_PLAYING && f >= audio.frames) audio.state = PLAT_ACTIVE_STOPPED;
-  if (audio.state == PLAT_ACTIVE_STOPPED && f < audio.frames && audio.cursor < audio.frames) {
-    // A stopped stream stays stopped; it resumes from here on play.
-  }
   SDL_UnlockAudioDevice(audio.device);
   return 1;
 }

@@ -169,7 +169,7 @@ static void build(GtkDialogView *v)
   GtkWidget *aspectFrame = listView(v, platDialogItem(v->model, PLAT_DLG_ASPECTS), 0, &v->aspects);
   // About four rows of the mode list are visible.
   gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(modeFrame), 100);
-  gtk_scrolled_window_set_min_content_width(GTK_SCROLLED_WINDOW(aspectFrame), 64);
+  gtk_widget_set_size_request(v->aspects, 56, -1);
   gtk_box_pack_start(GTK_BOX(lists), modeFrame, TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(lists), aspectFrame, FALSE, FALSE, 0);
 

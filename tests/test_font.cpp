@@ -1,10 +1,14 @@
 // The font's width scan over the glyph grid and the layout of a text run.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 #include <vector>
 #include "drux_core.h"
 #include "drux_font.h"
+#include "drux_gl.h"
+#include "gl_context.h"
 
 namespace {
 
@@ -89,6 +93,7 @@ TEST_P(FontMeasureFatal, EndsTheProcessWithTheMessage)
   std::vector<unsigned char> rgb = gridImage(64, 64, first, last);
   Font font;
   unsetenv("FUCK_DRUX");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(druxFontMeasure(rgb.data(), 64, 64, map.bytes, &font),
               testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE), bad.message);
 }
@@ -105,6 +110,7 @@ TEST(FontMeasure, ImageNarrowerThanEightColumnsIsFatal)
   std::vector<unsigned char> rgb(7 * 64 * 3, 255);
   Font font;
   unsetenv("FUCK_DRUX");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(druxFontMeasure(rgb.data(), 7, 64, map.bytes, &font), testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE),
               "font no 64, start=-1, end=-1");
 }
@@ -176,5 +182,125 @@ INSTANTIATE_TEST_SUITE_P(Runs, TextLayout,
     RunCase{"CentredTwice", "ab", 1, 2, {-0.7f, 0.4f}, 1.0f},
     RunCase{"Empty", "", 1, 1, {}, 0}),
   [](const testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
+
+// The quads a text run draws, caught with GL feedback: per character its box
+// in window pixels and its colour. Mesa may split a quad into triangles; the
+// pieces of one quad share its box.
+struct Box { float x0, x1, y0, y1, colour[4]; };
+
+std::vector<Box> feedbackBoxes(void (*draw)())
+{
+  static GLfloat buffer[1 << 16];
+  glFeedbackBuffer(1 << 16, GL_3D_COLOR, buffer);
+  glRenderMode(GL_FEEDBACK);
+  draw();
+  int n = glRenderMode(GL_RENDER);
+  std::vector<Box> boxes;
+  for (int k = 0; k < n;) {
+    if (buffer[k] != GL_POLYGON_TOKEN) { k++; continue; }
+    int count = (int)buffer[k + 1];
+    Box b = {1e9f, -1e9f, 1e9f, -1e9f, {0, 0, 0, 0}};
+    for (int v = 0; v < count; v++) {
+      const GLfloat *p = buffer + k + 2 + 7 * v;
+      b.x0 = std::min(b.x0, p[0]);
+      b.x1 = std::max(b.x1, p[0]);
+      b.y0 = std::min(b.y0, p[1]);
+      b.y1 = std::max(b.y1, p[1]);
+      for (int c = 0; c < 4; c++) b.colour[c] = p[3 + c];
+    }
+    k += 2 + 7 * count;
+    if (boxes.empty() || boxes.back().x0 != b.x0 || boxes.back().x1 != b.x1 || boxes.back().y0 != b.y0 ||
+        boxes.back().y1 != b.y1)
+      boxes.push_back(b);
+  }
+  return boxes;
+}
+
+class FontGL : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(testOpenGL(320, 180)); }
+};
+
+Texture squareTexture = {0, {1, 1, 1}, 64, 64, 0};
+
+Font drawFont()
+{
+  Font font = layoutFont();
+  font.texture = &squareTexture;
+  return font;
+}
+
+TEST_F(FontGL, RunPlacesQuadsWithPerPositionColoursOffsetsAndScales)
+{
+  // Window = 10 units of text per 100 pixels around (160, 90).
+  glViewport(0, 0, 320, 180);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-1.6, 1.6, -0.9, 0.9, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glScalef(0.1f, 0.1f, 1);
+  glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+  std::vector<Box> boxes = feedbackBoxes([] {
+    static Font font = drawFont();
+    // Index 1 is the space: its entries are skipped, not shifted onto 'b'.
+    static const float colours[] = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0.5f};
+    static const float offsets[] = {0, 0, 0, 9, 9, 9, 0.5f, 0.25f, 0};
+    static const float scales[] = {1, 1, 1, 7, 7, 7, 2, 0.5f, 1};
+    druxTextRun(&font, 1, 0, colours, offsets, scales, "a b");
+  });
+  ASSERT_EQ(boxes.size(), 2u);
+  // 'a': pen 1, right edge g = 0.55 beyond it: x -0.45 .. 1.55.
+  EXPECT_NEAR(boxes[0].x0, 160 - 4.5f, 1e-3);
+  EXPECT_NEAR(boxes[0].x1, 160 + 15.5f, 1e-3);
+  EXPECT_NEAR(boxes[0].y0, 80, 1e-3);
+  EXPECT_NEAR(boxes[0].y1, 100, 1e-3);
+  EXPECT_EQ(boxes[0].colour[0], 1.0f);
+  EXPECT_EQ(boxes[0].colour[2], 0.0f);
+  // 'b': pen 3.1, offset (0.5, 0.25), scale (2, 0.5): x 0.2 .. 4.2, y -0.25 .. 0.75.
+  EXPECT_NEAR(boxes[1].x0, 160 + 2, 1e-3);
+  EXPECT_NEAR(boxes[1].x1, 160 + 42, 1e-3);
+  EXPECT_NEAR(boxes[1].y0, 90 - 2.5f, 1e-3);
+  EXPECT_NEAR(boxes[1].y1, 90 + 7.5f, 1e-3);
+  EXPECT_EQ(boxes[1].colour[2], 1.0f);
+  EXPECT_EQ(boxes[1].colour[3], 0.5f);
+  // The run leaves the colour white.
+  GLfloat current[4];
+  glGetFloatv(GL_CURRENT_COLOR, current);
+  for (float c : current) EXPECT_EQ(c, 1.0f);
+}
+
+TEST_F(FontGL, DrawTextPlacesTheRunOnTheSixteenByNinePicture)
+{
+  std::vector<Box> boxes = feedbackBoxes([] {
+    static Font font = drawFont();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    druxDrawText(&font, 0.1f, -0.2f, 0, 0, 0.5f, 1, 0, nullptr, nullptr, nullptr, 0, "%c", 'a');
+  });
+  ASSERT_EQ(boxes.size(), 1u);
+  // x = 0.1 + 0.5 * 0.5625 * (-0.45 .. 1.55), y = -0.2 + 0.5 * (-1 .. 1), in a 320 x 180 viewport.
+  EXPECT_NEAR(boxes[0].x0, 160 * (1 + 0.1f - 0.28125f * 0.45f), 1e-2);
+  EXPECT_NEAR(boxes[0].x1, 160 * (1 + 0.1f + 0.28125f * 1.55f), 1e-2);
+  EXPECT_NEAR(boxes[0].y0, 90 * (1 - 0.7f), 1e-2);
+  EXPECT_NEAR(boxes[0].y1, 90 * (1 + 0.3f), 1e-2);
+  // And leaves the matrices as it found them.
+  GLfloat m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  EXPECT_EQ(m[0], 1.0f);
+  EXPECT_EQ(m[12], 0.0f);
+}
+
+TEST_F(FontGL, DrawTextAcceptsTheFullBufferAndRejectsMore)
+{
+  static Font font = drawFont();
+  std::string fits(DRUX_TEXT_BUFFER - 1, 'a');
+  druxDrawText(&font, 0, 0, 0, 0, 0.01f, 1, 0, nullptr, nullptr, nullptr, 0, "%s", fits.c_str());
+  std::string tooLong(DRUX_TEXT_BUFFER, 'a');
+  unsetenv("FUCK_DRUX");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(druxDrawText(&font, 0, 0, 0, 0, 0.01f, 1, 0, nullptr, nullptr, nullptr, 0, "%s", tooLong.c_str()),
+              testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE), "text of 8001 bytes does not fit the text buffer of 8000");
+}
 
 }  // namespace

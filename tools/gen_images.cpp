@@ -51,16 +51,17 @@ static void makeStars(const std::string &dir) {
     double v = 0.5 - lat / M_PI;
     // Near the band, stars crowd a little.
     double centre = 0.5 + 0.16 * std::sin(TAU * u + 0.9);
-    if (std::fabs(v - centre) > 0.12 && rng.uni() < 0.35) continue;
+    if (i < COUNT - 40 && std::fabs(v - centre) > 0.12 && rng.uni() < 0.35) continue;
     double stretch = 1.0 / std::max(0.12, std::cos(lat));  // round on the sphere, not on the map
-    double m = std::pow(rng.uni(), 4.5);  // many faint, few bright
+    // many faint, few bright; the last few are the bright ones with halos
+    double m = i >= COUNT - 40 ? rng.range(0.7, 1.0) : std::pow(rng.uni(), 4.5);
     double bright = 0.10 + 0.95 * m;
     double rr, gg, bb;
     starTint(clamp01(rng.range(0.25, 1.0) + rng.range(-0.25, 0.0)), &rr, &gg, &bb);
     double sigma = 0.42 + 0.35 * m;
     double halo = m > 0.35 ? (m - 0.35) * 0.55 : 0.0;
     double cx = u * W, cy = v * H;
-    int rad = (int)std::ceil((halo > 0 ? 9.0 : 3.0) * stretch) + 1, radY = halo > 0 ? 10 : 3;
+    int rad = (int)std::ceil((halo > 0 ? 14.0 : 3.0) * stretch) + 1, radY = halo > 0 ? 14 : 3;
     for (int dy = -radY; dy <= radY; dy++)
       for (int dx = -rad; dx <= rad; dx++) {
         int px = (int)std::floor(cx) + dx, py = (int)std::floor(cy) + dy;
@@ -68,7 +69,7 @@ static void makeStars(const std::string &dir) {
         double ex = (px + 0.5 - cx) / stretch, ey = py + 0.5 - cy;
         double r2 = ex * ex + ey * ey;
         double core = bright * std::exp(-r2 / (2 * sigma * sigma));
-        double h = halo * (0.20 * std::exp(-std::sqrt(r2) / 1.6) + 0.05 * std::exp(-r2 / 18.0));
+        double h = halo * (0.45 * std::exp(-std::sqrt(r2) / 1.7) + 0.12 * std::exp(-r2 / 30.0));
         double sp = 0;
         if (m > 0.6) {  // faint four-point spikes on the brightest
           double ax = std::fabs(ex), ay = std::fabs(ey);

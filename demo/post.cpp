@@ -1,0 +1,134 @@
+// Full-screen post-processing passes: each sets up its program, binds its
+// inputs and draws one quad into the current target (the blur two).
+#include "drux_gl.h"
+#include "drux_shader.h"  // druxBindSampler
+#include "drux_state.h"
+#include "drux_target.h"
+#include "post.h"
+#include "programs.h"
+#include "resources.h"    // noiseTexture
+
+static void saveMatrices(void)
+{
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+}
+
+static void restoreMatrices(void)
+{
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+static void beginPass(GLhandleARB program)
+{
+  saveMatrices();
+  druxReset(nullptr);
+  glClear(GL_COLOR_BUFFER_BIT);
+  druxState2D(DRUX_NODEPTH);
+  glUseProgramObjectARB(program);
+}
+
+static void endPass(void)
+{
+  druxQuad();
+  glUseProgramObjectARB(0);
+  restoreMatrices();
+}
+
+static void uniform1f(GLhandleARB program, const char *name, float v)
+{
+  glUniform1fARB(glGetUniformLocationARB(program, name), v);
+}
+
+static void uniform2f(GLhandleARB program, const char *name, float x, float y)
+{
+  glUniform2fARB(glGetUniformLocationARB(program, name), x, y);
+}
+
+void postSsao(druxTarget *scene, const Texture *noise, float seed, float ballSize, float darken)
+{
+  GLhandleARB p = ssaoProgram;
+  beginPass(p);
+  uniform1f(p, "t", seed);
+  uniform1f(p, "ballsize", ballSize);
+  uniform1f(p, "darken", darken);
+  uniform2f(p, "pixel", 1.0f / (float)scene->width, 1.0f / (float)scene->height);
+  druxBindSampler(p, "depthtex", scene->colour1, 0, GL_TEXTURE_2D, 0x23);
+  druxBindSampler(p, "noise", noise->name, 1, GL_TEXTURE_2D, 0x21);
+  endPass();
+}
+
+void postSsaoCombine(druxTarget *scene, druxTarget *occlusion)
+{
+  GLhandleARB p = ssaoCombineProgram;
+  beginPass(p);
+  uniform2f(p, "pixel", 1.0f / (float)occlusion->width, 1.0f / (float)occlusion->height);
+  druxBindSampler(p, "colortex", scene->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxBindSampler(p, "ssaotex", occlusion->colour0, 1, GL_TEXTURE_2D, 0x22);
+  druxBindSampler(p, "depthtex", scene->colour1, 2, GL_TEXTURE_2D, 0x23);
+  endPass();
+}
+
+void postDown(druxTarget *source, float minus, float mult)
+{
+  GLhandleARB p = downProgram;
+  beginPass(p);
+  druxBindSampler(p, "colortex", source->colour0, 0, GL_TEXTURE_2D, 0x22);
+  uniform1f(p, "radiusx", 1.0f / (float)source->width);
+  uniform1f(p, "radiusy", 1.0f / (float)source->height);
+  uniform1f(p, "minus", minus);
+  uniform1f(p, "mult", mult);
+  endPass();
+}
+
+void postDstrukt(druxTarget *source, float blockpow, float sinpow, float linepow, float colorsep, float time)
+{
+  GLhandleARB p = dstruktProgram;
+  beginPass(p);
+  druxBindSampler(p, "t_color", source->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxBindSampler(p, "t_noise", noiseTexture->name, 1, GL_TEXTURE_2D, 0x21);
+  uniform1f(p, "blockpow", blockpow);
+  uniform1f(p, "sinpow", sinpow);
+  uniform1f(p, "linepow", linepow);
+  uniform1f(p, "colorsep", colorsep);
+  uniform1f(p, "time", time);
+  endPass();
+}
+
+void postBlur(druxTarget *source, druxTarget *scratch, float scale, int radius, float minus)
+{
+  GLhandleARB p = blurProgram;
+  saveMatrices();
+
+  // Horizontal half into the scratch target.
+  druxTargetPush(scratch);
+  druxReset(nullptr);
+  glClear(GL_COLOR_BUFFER_BIT);
+  druxState2D(DRUX_NODEPTH);
+  druxDisableTextureUnits();
+  glUseProgramObjectARB(p);
+  druxBindSampler(p, "t_color", source->colour0, 0, GL_TEXTURE_2D, 0x22);
+  uniform2f(p, "direction", scale / (float)source->width, 0.0f);
+  glUniform1iARB(glGetUniformLocationARB(p, "radius"), radius);
+  uniform1f(p, "minus", minus);
+  druxQuad();
+  glUseProgramObjectARB(0);
+  druxTargetPop();
+
+  // Vertical half into the caller's target; "minus" stays from above.
+  glClear(GL_COLOR_BUFFER_BIT);
+  druxState2D(DRUX_NODEPTH);
+  glUseProgramObjectARB(p);
+  druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, 0x22);
+  uniform2f(p, "direction", 0.0f, scale / (float)scratch->height);
+  glUniform1iARB(glGetUniformLocationARB(p, "radius"),
+                 (int)((double)radius * (double)scratch->height / (double)source->height));
+  druxQuad();
+  glUseProgramObjectARB(0);
+  restoreMatrices();
+}

@@ -1,0 +1,132 @@
+// The main loop's quit rules on the real start-up path (headless window,
+// dummy audio): the end time, Escape and closing the window each end it
+// with exit code 0.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <stdlib.h>
+#include <string>
+#include <unistd.h>
+#include <SDL2/SDL.h>
+#include "app.h"
+#include "drux_core.h"
+#include "drux_window.h"
+#include "music.h"
+#include "resources.h"
+
+namespace {
+
+// A working directory whose data/ links to the project's files, with a
+// quiet test tune as long as the demo in place of the soundtrack.
+std::string makeRunDir()
+{
+  char tmpl[] = "/tmp/apptestXXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string data = dir + "/data";
+  std::string cmd = "mkdir -p " + data + " && for f in " QZ_SOURCE_DIR "/data/*; do ln -s \"$f\" " + data +
+                    "/; done; rm -f " + data + "/soundtrack.mp3; sox -n -r 44100 -c 2 -b 16 " + dir +
+                    "/t.wav synth 215 sine 330 vol 0.2 && lame --quiet -b 32 -m m " + dir + "/t.wav " + data +
+                    "/soundtrack.mp3";
+  if (system(cmd.c_str()) != 0) return "";
+  return dir;
+}
+
+void startHeadless(const std::string &dir)
+{
+  if (chdir(dir.c_str()) != 0) exit(3);
+  druxSetupWindowed(160, 90, 1.7777778f);
+  prepareResources();
+  druxLoadingDone = 1;
+  demoWarmUp();
+  musicStart();
+}
+
+void pushKey(SDL_Keycode sym)
+{
+  SDL_Event e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  SDL_PushEvent(&e);
+}
+
+class MainLoop : public ::testing::Test {
+protected:
+  static std::string dir;
+  static void SetUpTestSuite()
+  {
+    dir = makeRunDir();
+    ASSERT_FALSE(dir.empty());
+  }
+};
+std::string MainLoop::dir;
+
+TEST_F(MainLoop, EndsAtTheEndTime)
+{
+  EXPECT_EXIT(
+      {
+        startHeadless(dir);
+        // Past row 1992 the next frame is the last.
+        musicSeekRow(musicStream, 1992);
+        int frames = 0;
+        while (!druxQuit) {
+          demoFrame();
+          frames++;
+        }
+        if (frames != 1) exit(4);
+        exit(demoLoop());
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainLoop, EscapeEndsIt)
+{
+  EXPECT_EXIT(
+      {
+        startHeadless(dir);
+        pushKey(SDLK_ESCAPE);
+        int rc = demoLoop();
+        exit(druxQuit >= 1 ? rc : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainLoop, ClosingTheWindowEndsIt)
+{
+  EXPECT_EXIT(
+      {
+        startHeadless(dir);
+        SDL_Event e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&e);
+        exit(demoLoop());
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainLoop, PausedMusicHoldsTheFrameAndKeepsRunning)
+{
+  EXPECT_EXIT(
+      {
+        startHeadless(dir);
+        musicPause(musicStream, 1);
+        double r = musicRow(musicStream);
+        for (int i = 0; i < 5; i++) demoFrame();
+        if (musicRow(musicStream) != r || druxQuit) exit(6);
+        pushKey(SDLK_ESCAPE);
+        exit(demoLoop());
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainLoop, MissingSoundtrackIsFatalWithCodeOne)
+{
+  std::string broken = dir + "/broken";
+  std::string cmd = "mkdir -p " + broken + "/data && cp -rs " + dir + "/data/. " + broken + "/data/ && rm " + broken +
+                    "/data/soundtrack.mp3";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+  EXPECT_EXIT(startHeadless(broken), ::testing::ExitedWithCode(1), "error opening tune");
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// JPEG decoding and textures from a colour image with an optional alpha image.
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <filesystem>  // removing the fixture directory at exit
+#include <string>
+#include <vector>
+#include "drux_core.h"
+#include "drux_gl.h"
+#include "drux_image.h"
+#include "gl_context.h"
+
+namespace {
+
+std::string tempDir()
+{
+  static std::string dir;
+  if (dir.empty()) {
+    char pattern[] = "/tmp/quenzal-images-XXXXXX";
+    dir = mkdtemp(pattern);
+    atexit([] { std::filesystem::remove_all(dir); });
+  }
+  return dir;
+}
+
+// Writes a baseline JPEG: RGB (components 3) or greyscale (components 1).
+std::string writeJpeg(const char *name, int width, int height, int components,
+                      unsigned char (*texel)(int x, int y, int c))
+{
+  std::string path = tempDir() + "/" + name;
+  FILE *f = fopen(path.c_str(), "wb");
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, f);
+  info.image_width = width;
+  info.image_height = height;
+  info.input_components = components;
+  info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(width * components);
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++)
+      for (int c = 0; c < components; c++) row[x * components + c] = texel(x, y, c);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  fclose(f);
+  return path;
+}
+
+unsigned char gradient(int x, int y, int c) { return (unsigned char)(c == 0 ? x * 8 : c == 1 ? y * 16 : 255 - x * 4); }
+unsigned char flatGrey(int, int, int) { return 90; }
+
+std::string colourFile() { return writeJpeg("colour.jpg", 32, 16, 3, gradient); }
+
+void ensureGL()
+{
+  static int ok = testOpenGL(64, 36);
+  ASSERT_TRUE(ok);
+}
+
+std::vector<unsigned char> level0(const Texture *t)
+{
+  std::vector<unsigned char> rgba((size_t)t->width * t->height * 4);
+  glBindTexture(GL_TEXTURE_2D, t->name);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return rgba;
+}
+
+}  // namespace
+
+TEST(Images, ColourAndAlphaFromOneFileGiveAlphaEqualToRed)
+{
+  ensureGL();
+  std::string path = colourFile();
+  int w = 0, h = 0;
+  unsigned char *rgb = druxReadJPEG(path.c_str(), &w, &h);
+  ASSERT_EQ(w, 32);
+  ASSERT_EQ(h, 16);
+  int stepsBefore = druxLoadingCount;
+  Texture *t = druxLoadTexture(path.c_str(), path.c_str(), TEX_NOMIPMAP);
+  EXPECT_EQ(druxLoadingCount, stepsBefore + 1);
+  EXPECT_EQ(t->width, 32);
+  EXPECT_EQ(t->height, 16);
+  EXPECT_EQ(t->flags, (unsigned)TEX_NOMIPMAP);
+  std::vector<unsigned char> rgba = level0(t);
+  for (int i = 0; i < w * h; i++) {
+    ASSERT_EQ(rgba[i * 4 + 0], rgb[i * 3 + 0]) << i;
+    ASSERT_EQ(rgba[i * 4 + 1], rgb[i * 3 + 1]) << i;
+    ASSERT_EQ(rgba[i * 4 + 2], rgb[i * 3 + 2]) << i;
+    ASSERT_EQ(rgba[i * 4 + 3], rgb[i * 3 + 0]) << i;
+  }
+  // The top row of the file is the first row of the texture.
+  EXPECT_LT(rgba[1], 40);
+  free(rgb);
+}
+
+TEST(Images, AlphaOnlyIsWhiteAtTheAlphaImagesSize)
+{
+  ensureGL();
+  std::string path = colourFile();
+  int w = 0, h = 0;
+  unsigned char *rgb = druxReadJPEG(path.c_str(), &w, &h);
+  Texture *t = druxLoadTexture(nullptr, path.c_str(), TEX_NOMIPMAP);
+  EXPECT_EQ(t->width, 32);
+  EXPECT_EQ(t->height, 16);
+  std::vector<unsigned char> rgba = level0(t);
+  for (int i = 0; i < w * h; i++) {
+    ASSERT_EQ(rgba[i * 4 + 0], 255);
+    ASSERT_EQ(rgba[i * 4 + 1], 255);
+    ASSERT_EQ(rgba[i * 4 + 2], 255);
+    ASSERT_EQ(rgba[i * 4 + 3], rgb[i * 3]);
+  }
+  free(rgb);
+}
+
+TEST(Images, NonPowerOfTwoColourImageKeepsItsSizeInTheRecord)
+{
+  ensureGL();
+  std::string path = writeJpeg("wide.jpg", 300, 200, 3, gradient);
+  Texture *t = druxLoadTexture(path.c_str(), nullptr, 0);
+  EXPECT_EQ(t->width, 300);
+  EXPECT_EQ(t->height, 200);
+  EXPECT_EQ(t->scale[0], 1.0f);
+  EXPECT_EQ(t->scale[1], 1.0f);
+  EXPECT_EQ(t->scale[2], 1.0f);
+  glBindTexture(GL_TEXTURE_2D, t->name);
+  GLint level1 = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1);
+  EXPECT_GT(level1, 0) << "a mipmap chain was built";
+}
+
+TEST(Images, GreyscaleIsConvertedToRgb)
+{
+  std::string path = writeJpeg("grey.jpg", 16, 8, 1, flatGrey);
+  int w = 0, h = 0;
+  unsigned char *rgb = druxReadJPEG(path.c_str(), &w, &h);
+  ASSERT_EQ(w, 16);
+  ASSERT_EQ(h, 8);
+  for (int i = 0; i < w * h; i++) {
+    EXPECT_NEAR(rgb[i * 3], 90, 2);
+    EXPECT_EQ(rgb[i * 3 + 1], rgb[i * 3]);
+    EXPECT_EQ(rgb[i * 3 + 2], rgb[i * 3]);
+  }
+  free(rgb);
+}
+
+void readImage(const std::string &path)
+{
+  int w = 0, h = 0;
+  druxReadJPEG(path.c_str(), &w, &h);
+}
+
+// Broken files end the process with a message that names the file.
+class ImageFailures : public ::testing::Test {
+protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  static std::string damaged(const char *name, long keep, bool scramble)
+  {
+    std::string good = colourFile();
+    FILE *f = fopen(good.c_str(), "rb");
+    std::vector<unsigned char> bytes(100000);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+    fclose(f);
+    if (keep > 0) bytes.resize(keep);
+    if (scramble)
+      for (size_t i = 2; i < bytes.size(); i += 7) bytes[i] ^= 0x5a;
+    std::string path = tempDir() + "/" + name;
+    f = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    return path;
+  }
+};
+
+TEST_F(ImageFailures, DamagedFilesAreFatalWithTheirName)
+{
+  struct Case { const char *name; long keep; bool scramble; };
+  const Case cases[] = {
+      {"truncated.jpg", 400, false},   // ends inside the entropy-coded data
+      {"header-only.jpg", 20, false},  // ends inside the header
+      {"scrambled.jpg", 0, true},      // not a JPEG stream any more
+  };
+  for (const Case &c : cases) {
+    std::string path = damaged(c.name, c.keep, c.scramble);
+    EXPECT_EXIT(readImage(path),
+        ::testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE), "DRUX error: error decoding JPEG .*" + std::string(c.name))
+        << c.name;
+  }
+}
+
+TEST_F(ImageFailures, MissingFileAndMissingPaths)
+{
+  EXPECT_EXIT(druxLoadTexture("data/no-such-image.jpg", nullptr, 0), ::testing::ExitedWithCode(1),
+              "DRUX error: error opening file: data/no-such-image.jpg");
+  EXPECT_EXIT(druxLoadTexture(nullptr, nullptr, 0), ::testing::ExitedWithCode(1), "DRUX error: stoopid");
+}
+
+TEST_F(ImageFailures, AlphaImageOfAnotherSizeIsRefused)
+{
+  std::string colour = colourFile();
+  std::string alpha = writeJpeg("small-alpha.jpg", 8, 8, 3, gradient);
+  EXPECT_EXIT(
+      {
+        ensureGL();
+        druxLoadTexture(colour.c_str(), alpha.c_str(), TEX_NOMIPMAP);
+      },
+      ::testing::ExitedWithCode(1), "DRUX error: alpha image .*small-alpha.jpg is 8 x 8");
+}
+
+TEST(Images, OverrideKeepsGoingWithSafeResults)
+{
+  ensureGL();
+  setenv("FUCK_DRUX", "1", 1);
+  std::string colour = colourFile();
+  std::string alpha = writeJpeg("small-alpha2.jpg", 8, 8, 3, gradient);
+  ::testing::internal::CaptureStderr();
+  Texture *mixed = druxLoadTexture(colour.c_str(), alpha.c_str(), TEX_NOMIPMAP);
+  int w = 0, h = 0;
+  unsigned char *missing = druxReadJPEG("data/no-such-image.jpg", &w, &h);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  unsetenv("FUCK_DRUX");
+  EXPECT_NE(err.find("alpha image"), std::string::npos);
+  EXPECT_NE(err.find("error opening file: data/no-such-image.jpg"), std::string::npos);
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_EQ(mixed->width, 32);
+  std::vector<unsigned char> rgba = level0(mixed);
+  EXPECT_EQ(rgba[3], 255) << "the alpha image of the wrong size is not used";
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 1);
+  free(missing);
+}
+
+TEST_F(ImageFailures, DamagedFileUnderTheOverrideGivesAPlaceholder)
+{
+  std::string path = damaged("truncated2.jpg", 400, false);
+  setenv("FUCK_DRUX", "1", 1);
+  ::testing::internal::CaptureStderr();
+  int w = 0, h = 0;
+  unsigned char *rgb = druxReadJPEG(path.c_str(), &w, &h);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  unsetenv("FUCK_DRUX");
+  EXPECT_NE(err.find("DRUX error: error decoding JPEG " + path), std::string::npos) << err;
+  ASSERT_NE(rgb, nullptr);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 1);
+  free(rgb);
+}

@@ -1,0 +1,334 @@
+// The OBJ loader: groups, seams, line handling, faces and every limit.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <filesystem>  // removing the fixture directory at exit
+#include <string>
+#include <vector>
+#include "drux_core.h"
+#include "drux_file.h"
+#include "drux_obj.h"
+#include "gl_context.h"
+
+namespace {
+
+void ensureGL()
+{
+  static int ok = testOpenGL(64, 36);
+  ASSERT_TRUE(ok);
+}
+
+std::string writeFile(const char *name, const std::string &text)
+{
+  static std::string dir;
+  if (dir.empty()) {
+    char pattern[] = "/tmp/quenzal-obj-XXXXXX";
+    dir = mkdtemp(pattern);
+    atexit([] { std::filesystem::remove_all(dir); });
+  }
+  std::string path = dir + "/" + name;
+  FILE *f = fopen(path.c_str(), "wb");
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+  return path;
+}
+
+// Loads under the override and returns what the boxes said.
+ObjModel *loadWithOverride(const std::string &path, std::string *messages)
+{
+  setenv("FUCK_DRUX", "1", 1);
+  ::testing::internal::CaptureStderr();
+  ObjModel *model = druxLoadOBJ(path.c_str(), 0);
+  *messages = ::testing::internal::GetCapturedStderr();
+  unsetenv("FUCK_DRUX");
+  return model;
+}
+
+// Every index a mesh holds stays below its vertex count.
+void expectConsistent(const Mesh *m)
+{
+  for (int i = 0; i < m->triangleCount * 3; i++) ASSERT_LT(m->triangles[i], (unsigned)m->vertexCount);
+  if (m->positionTriangles) {
+    for (int i = 0; i < m->triangleCount * 3; i++) ASSERT_LT(m->positionTriangles[i], (unsigned)m->vertexCount);
+  }
+  for (int i = 0; i < m->seamPairCount * 2; i++) ASSERT_LT(m->seamPairs[i], (unsigned)m->vertexCount);
+}
+
+const char *twoGroups =
+    "# two quads\n"
+    "g first\n"
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+    "f 1 2 3\nf 1 3 4\n"
+    "g second\n"
+    "v 5 0 0\nv 6 0 0\nv 6 1 0\nv 5 1 0\n"
+    "f 5 6 7\nf 5 7 8\n";
+
+}  // namespace
+
+TEST(ObjLoader, GroupsUseFileWideIndices)
+{
+  ensureGL();
+  int steps = druxLoadingCount;
+  ObjModel *model = druxLoadOBJ(writeFile("groups.obj", twoGroups).c_str(), 0);
+  ASSERT_EQ(model->groupCount, 2);
+  EXPECT_EQ(druxLoadingCount, steps + 2) << "one loading step per mesh";
+  for (int g = 0; g < 2; g++) {
+    const Mesh *m = model->groups[g];
+    ASSERT_EQ(m->vertexCount, 4);
+    ASSERT_EQ(m->triangleCount, 2);
+    EXPECT_EQ(m->texcoords, nullptr);
+    EXPECT_EQ(m->seamPairCount, 0);
+    EXPECT_EQ(m->positionTriangles, nullptr);
+    const unsigned expected[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(m->triangles[i], expected[i]);
+    EXPECT_FLOAT_EQ(m->positions[0], g == 0 ? 0.0f : 5.0f);
+    EXPECT_FLOAT_EQ(m->centre[0], g == 0 ? 0.5f : 5.5f);
+  }
+}
+
+TEST(ObjLoader, SharedCornersAndSeams)
+{
+  ensureGL();
+  // Position 2 is used with texture coordinates 1 and 3: one seam pair.
+  const char *text =
+      "g seam\n"
+      "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+      "vt 0 0\nvt 1 0\nvt 1 1 7\nvt 0.5 0.5\n"
+      "f 1/1 2/2 3/3\n"
+      "f 1/1 3/3 4/4\n"
+      "f 2/4 3/3 4/4\n";
+  ObjModel *model = druxLoadOBJ(writeFile("seam.obj", text).c_str(), 0);
+  const Mesh *m = model->groups[0];
+  ASSERT_EQ(m->vertexCount, 5);
+  ASSERT_EQ(m->triangleCount, 3);
+  const unsigned triangles[9] = {0, 1, 2, 0, 2, 3, 4, 2, 3};
+  for (int i = 0; i < 9; i++) EXPECT_EQ(m->triangles[i], triangles[i]) << i;
+  ASSERT_EQ(m->seamPairCount, 1);
+  EXPECT_EQ(m->seamPairs[0], 4u);
+  EXPECT_EQ(m->seamPairs[1], 1u);
+  ASSERT_NE(m->positionTriangles, nullptr);
+  const unsigned positionTriangles[9] = {0, 1, 2, 0, 2, 3, 1, 2, 3};
+  for (int i = 0; i < 9; i++) EXPECT_EQ(m->positionTriangles[i], positionTriangles[i]) << i;
+  ASSERT_NE(m->texcoords, nullptr);
+  EXPECT_FLOAT_EQ(m->texcoords[2 * 3 + 0], 1.0f);
+  EXPECT_FLOAT_EQ(m->texcoords[2 * 3 + 2], 0.0f) << "a third texture number is dropped";
+  EXPECT_FLOAT_EQ(m->texcoords[4 * 3 + 0], 0.5f);
+  EXPECT_FLOAT_EQ(m->positions[4 * 3 + 0], 1.0f);
+  // Both vertices of position 2 carry one smooth normal.
+  for (int k = 0; k < 3; k++) EXPECT_EQ(m->normals[4 * 3 + k], m->normals[1 * 3 + k]);
+}
+
+TEST(ObjLoader, LineEndingsFaceCornersAndTrailingRecords)
+{
+  ensureGL();
+  struct Case { const char *name; std::string text; int groups, vertices, triangles; };
+  std::string crlf;
+  for (const char *c = twoGroups; *c; c++) {
+    if (*c == '\n') crlf += '\r';
+    crlf += *c;
+  }
+  const Case cases[] = {
+      {"crlf.obj", crlf, 2, 4, 2},
+      // The last line has no newline and is lost.
+      {"no-newline.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 4 3", 1, 3, 1},
+      // Only the first three corners of a longer face are read.
+      {"quad.obj", "g a\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", 1, 3, 1},
+      // A texture coordinate after the last face keeps the next block in the
+      // group; corners read before it count as texture coordinate 1.
+      {"vt-after-face.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nvt 0 0\nv 1 1 0\nf 2/1 4/1 3/1\n", 1, 4, 2},
+      // Comments, object names and smoothing groups are ignored.
+      {"ignored.obj", "# c\no thing\ng a\ns 1\nusemtl m\nv 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 3\nl 1 2\n", 1, 3, 1},
+  };
+  for (const Case &c : cases) {
+    ObjModel *model = druxLoadOBJ(writeFile(c.name, c.text).c_str(), 0);
+    ASSERT_EQ(model->groupCount, c.groups) << c.name;
+    const Mesh *m = model->groups[0];
+    EXPECT_EQ(m->vertexCount, c.vertices) << c.name;
+    EXPECT_EQ(m->triangleCount, c.triangles) << c.name;
+    expectConsistent(m);
+  }
+}
+
+TEST(ObjLoader, NormalsFromTheFileArriveUnchanged)
+{
+  ensureGL();
+  const char *text = "g n\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 2\nvn 0 3 0\nf 1//1 2//2 3//1\n";
+  ObjModel *model = druxLoadOBJ(writeFile("normals.obj", text).c_str(), 0);
+  const Mesh *m = model->groups[0];
+  ASSERT_EQ(m->vertexCount, 3);
+  EXPECT_EQ(m->texcoords, nullptr);
+  const float expected[9] = {0, 0, 2, 0, 3, 0, 0, 0, 2};
+  for (int i = 0; i < 9; i++) EXPECT_EQ(m->normals[i], expected[i]) << i;
+}
+
+TEST(ObjLoader, NoGroupLineWarnsOnceAndGivesOneGroup)
+{
+  ensureGL();
+  std::string path = writeFile("nogroups.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  ::testing::internal::CaptureStderr();
+  ObjModel *model = druxLoadOBJ(path.c_str(), 0);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(model->groupCount, 1);
+  EXPECT_EQ(model->groups[0]->triangleCount, 1);
+  std::string warning = "DRUX warning: No groups found in " + path + ", assuming 1\n";
+  EXPECT_EQ(err, warning);
+}
+
+TEST(ObjLoader, MoreGroupLinesThanBlocksLeaveEmptyEntries)
+{
+  ensureGL();
+  ObjModel *model = druxLoadOBJ(writeFile("extra-g.obj", "g a\ng b\ng c\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n").c_str(), 0);
+  ASSERT_EQ(model->groupCount, 3);
+  EXPECT_EQ(model->groups[0]->triangleCount, 1);
+  for (int g = 1; g < 3; g++) {
+    ASSERT_NE(model->groups[g], nullptr);
+    EXPECT_EQ(model->groups[g]->vertexCount, 0);
+    EXPECT_EQ(model->groups[g]->triangleCount, 0);
+  }
+}
+
+namespace {
+
+std::string repeat(const std::string &s, int n)
+{
+  std::string out;
+  out.reserve(s.size() * n);
+  for (int i = 0; i < n; i++) out += s;
+  return out;
+}
+
+// One position with 17 texture coordinates: the 17th corner has no slot.
+std::string seventeenCombinations()
+{
+  std::string text = "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  for (int i = 0; i < 17; i++) text += "vt " + std::to_string(i) + " 0\n";
+  for (int i = 1; i <= 17; i++) text += "f 1/" + std::to_string(i) + " 2/1 3/1\n";
+  return text;
+}
+
+std::string longLine(int characters) { return "g a\n# " + std::string(characters - 2, 'x') + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"; }
+
+}  // namespace
+
+TEST(ObjLoaderLimits, FatalWithoutTheOverride)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case { const char *name; std::string text; const char *message; };
+  const Case cases[] = {
+      {"long.obj", longLine(999), "DRUX error: OBJ line too long!"},
+      {"order.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n",
+       "DRUX error: OBJ data order error with groups"},
+      {"hash.obj", seventeenCombinations(), "DRUX error: ERREUR: druxLoadOBJ out of hash!"},
+      {"range.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "DRUX error: OBJ face refers to a missing record"},
+      {"missing.obj", "data/no-such.obj", "DRUX error: error opening file: data/no-such.obj"},
+  };
+  for (const Case &c : cases) {
+    std::string path = c.name == std::string("missing.obj") ? c.text : writeFile(c.name, c.text);
+    EXPECT_EXIT(
+        {
+          ensureGL();
+          druxLoadOBJ(path.c_str(), 0);
+        },
+        ::testing::ExitedWithCode(1), c.message)
+        << c.name;
+  }
+}
+
+TEST(ObjLoaderLimits, LineOf998CharactersIsAccepted)
+{
+  ensureGL();
+  ObjModel *model = druxLoadOBJ(writeFile("998.obj", longLine(998)).c_str(), 0);
+  EXPECT_EQ(model->groups[0]->triangleCount, 1);
+}
+
+// Under the override every limit still reports its message, and the loader
+// stays inside its capacities and returns a usable model.
+TEST(ObjLoaderLimits, OverrideReportsAndStaysInBounds)
+{
+  ensureGL();
+  struct Case {
+    const char *name;
+    std::string text;
+    const char *message;
+    int groups, vertices, triangles;
+  };
+  const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  std::string manyVertices = "g a\n";
+  manyVertices.reserve(16000000);
+  for (int i = 0; i < 1000000; i++) manyVertices += "v 0 0 0\n";
+  for (int i = 0; i < 333333; i++) {
+    char face[64];
+    snprintf(face, sizeof(face), "f %d %d %d\n", 3 * i + 1, 3 * i + 2, 3 * i + 3);
+    manyVertices += face;
+  }
+  manyVertices += "f 1000000 1 2\n";   // would make the 1,000,000th vertex
+  const Case cases[] = {
+      {"long.obj", longLine(1200), "OBJ line too long!", 1, 3, 1},
+      {"order.obj", "g a\n" + tri + "f 1 2 3\n" + tri + "f 4 5 6\n", "OBJ data order error with groups", 1, 3, 1},
+      {"hash.obj", seventeenCombinations(), "ERREUR: druxLoadOBJ out of hash!", 1, 18, 16},
+      {"range.obj", "g a\n" + tri + "f 1 2 4\nf 1 2 3\n", "OBJ face refers to a missing record", 1, 3, 1},
+      {"negative.obj", "g a\n" + tri + "f -1 -2 -3\nf 1 2 3\n", "OBJ face refers to a missing record", 1, 3, 1},
+      {"later.obj", "g a\n" + tri + "f 1 2 3\ng b\n" + tri + "f 1 2 3\n", "OBJ face refers to a missing record", 2, 0, 0},
+      {"texture-range.obj", "g a\n" + tri + "vt 0 0\nf 1/1 2/2 3/1\n", "OBJ face refers to a missing record", 1, 0, 0},
+      {"unconverted.obj", "g a\n" + tri + "vn 0 0 1\nf 1 2 3\nf 1//1 2//1 3//1\n", "OBJ face not understood", 1, 3, 1},
+      {"short-face.obj", "g a\n" + tri + "f 1 2\n", "OBJ face not understood", 1, 0, 0},
+      {"records.obj", "g a\n" + repeat("v 0 0 0\n", 1000001), "OBJ group has more than 1000000 positions", 1, 0, 0},
+      {"vertices.obj", manyVertices, "ERREUR: druxLoadmesh out of vertexbuffer", 1, 999999, 333333},
+      {"missing.obj", "", "error opening file: ", 1, 0, 0},
+  };
+  for (const Case &c : cases) {
+    std::string path = c.name == std::string("missing.obj") ? "data/no-such.obj" : writeFile(c.name, c.text);
+    std::string err;
+    ObjModel *model = loadWithOverride(path, &err);
+    EXPECT_NE(err.find(std::string("DRUX error: ") + c.message), std::string::npos) << c.name << ": " << err;
+    ASSERT_NE(model, nullptr) << c.name;
+    ASSERT_EQ(model->groupCount, c.groups) << c.name;
+    const Mesh *m = model->groups[model->groupCount - 1];
+    ASSERT_NE(m, nullptr) << c.name;
+    EXPECT_EQ(m->vertexCount, c.vertices) << c.name;
+    EXPECT_EQ(m->triangleCount, c.triangles) << c.name;
+    expectConsistent(m);
+  }
+}
+
+TEST(ObjLoaderLimits, TriangleLimitUnderTheOverride)
+{
+  ensureGL();
+  std::string text = "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\n" + repeat("f 1 2 3\n", 2000001);
+  std::string err;
+  ObjModel *model = loadWithOverride(writeFile("triangles.obj", text), &err);
+  EXPECT_NE(err.find("DRUX error: OBJ group has more than 2000000 triangles"), std::string::npos);
+  ASSERT_EQ(model->groupCount, 1);
+  EXPECT_EQ(model->groups[0]->triangleCount, 2000000);
+  EXPECT_EQ(model->groups[0]->vertexCount, 3);
+}
+
+TEST(FileHelpers, WholeFileSizeAndMissingFiles)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string text("ab\0cd\r\n", 7);
+  std::string path = writeFile("bytes.bin", text);
+  int size = -1;
+  unsigned char *data = druxReadFile(path.c_str(), &size);
+  ASSERT_EQ(size, 7);
+  EXPECT_EQ(std::string((const char *)data, 7), text);
+  free(data);
+  EXPECT_EQ(druxFileSize(path.c_str()), 7);
+  FILE *f = druxOpenFile(path.c_str());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(fgetc(f), 'a');
+  fclose(f);
+  EXPECT_EXIT(druxReadFile("data/none.bin"), ::testing::ExitedWithCode(1), "DRUX error: error opening file: data/none.bin");
+  EXPECT_EXIT(druxFileSize("data/none.bin"), ::testing::ExitedWithCode(1), "error opening file: data/none.bin");
+  EXPECT_EXIT(druxOpenFile("data/none.bin"), ::testing::ExitedWithCode(1), "error opening file: data/none.bin");
+  // Under the override a missing file reads as empty.
+  setenv("FUCK_DRUX", "1", 1);
+  ::testing::internal::CaptureStderr();
+  size = -1;
+  data = druxReadFile("data/none.bin", &size);
+  ::testing::internal::GetCapturedStderr();
+  unsetenv("FUCK_DRUX");
+  EXPECT_NE(data, nullptr);
+  EXPECT_EQ(size, 0);
+  free(data);
+}

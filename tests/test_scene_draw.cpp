@@ -1,0 +1,225 @@
+// What the scenes hand to GL: the sun, the grain's texture shift and random
+// sequence, the glow quads, the block pictures and the floor's music rows,
+// caught with GL feedback.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
+#include "drux_gl.h"
+#include "drux_math.h"
+#include "drux_mesh.h"
+#include "drux_state.h"
+#include "drux_window.h"
+#include "gl_context.h"
+#include "programs.h"
+#include "resources.h"
+#include "scenes.h"
+
+namespace {
+
+struct Vertex { float x, y, z, colour[4], tex[4]; };
+struct Polygon { std::vector<Vertex> v; };
+
+// Polygons drawn by draw(), in window coordinates, with colour and texture
+// coordinates after the texture matrix.
+std::vector<Polygon> feedback(void (*draw)(void *), void *arg)
+{
+  static std::vector<GLfloat> buffer(1 << 21);
+  glFeedbackBuffer((GLsizei)buffer.size(), GL_3D_COLOR_TEXTURE, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  draw(arg);
+  int n = glRenderMode(GL_RENDER);
+  EXPECT_GE(n, 0) << "feedback buffer overflow";
+  std::vector<Polygon> polygons;
+  for (int k = 0; k < n;) {
+    if (buffer[k] != GL_POLYGON_TOKEN) { k++; continue; }
+    int count = (int)buffer[k + 1];
+    Polygon p;
+    for (int i = 0; i < count; i++) {
+      const GLfloat *f = &buffer[k + 2 + 11 * i];
+      Vertex v = {f[0], f[1], f[2], {f[3], f[4], f[5], f[6]}, {f[7], f[8], f[9], f[10]}};
+      p.v.push_back(v);
+    }
+    polygons.push_back(p);
+    k += 2 + 11 * count;
+  }
+  return polygons;
+}
+
+Texture wideTexture = {0, {1, 1, 1}, 512, 256, 0};
+
+class SceneDraw : public testing::Test {
+ protected:
+  static void SetUpTestSuite()
+  {
+    ASSERT_TRUE(testOpenGL(320, 180));
+    // A complete texture, so GL applies the texture matrix to its coordinates.
+    static const unsigned char grey[4] = {200, 200, 200, 255};
+    glGenTextures(1, &wideTexture.name);
+    glBindTexture(GL_TEXTURE_2D, wideTexture.name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
+    grainTexture = gradTexture = sufTexture = &wideTexture;
+    cubeMesh = druxBox(1.0f, 0);
+    sphereMesh = druxSphere(16, 16, 0);
+    basicProgram = 0;
+  }
+  void SetUp() override
+  {
+    glUseProgramObjectARB(0);
+    druxReset(nullptr);
+    glDisable(GL_CULL_FACE);
+  }
+};
+
+// Polygons that one quad of druxDrawTexturedQuad turns into (the clipper may
+// split the tall ones): a full glow quad and a half-picture one.
+int polygonsPerQuad(int half)
+{
+  static int which;
+  which = half;
+  return (int)feedback([](void *) {
+    if (which) druxDrawTexturedQuad(&wideTexture, -1, 0.5f, 0, 0, 0.5f, 0, 0, 0, 0, 1, DRUX_ADD);
+    else druxDrawTexturedQuad(&wideTexture, 1, 1.5f, 0, 0, 0, 0, 0, 0, 0, 1, DRUX_ADD);
+  }, nullptr).size();
+}
+
+TEST_F(SceneDraw, GrainContinuesItsOwnRandomSequence)
+{
+  // Before any frame the grain starts from its fixed seed.
+  ASSERT_EQ(grainSeed, 143613u);
+  unsigned s1 = 143613u * 69069u + 1u, s2 = s1 * 69069u + 1u;
+  unsigned s3 = s2 * 69069u + 1u, s4 = s3 * 69069u + 1u;
+  druxRandState = 7;  // whatever the frame drew before
+  std::vector<Polygon> first = feedback([](void *) { drawGrain(); }, nullptr);
+  EXPECT_EQ(grainSeed, s2);
+  EXPECT_EQ(druxRandState, s2);  // not restored: the sequence goes on
+  druxRandState = 99;
+  feedback([](void *) { drawGrain(); }, nullptr);
+  EXPECT_EQ(grainSeed, s4);
+  EXPECT_EQ(druxRandState, s4);
+  // One texel per pixel on a 320 x 180 screen, shifted by the two draws.
+  float r1 = (float)(s1 * (1.0 / 4292967296.0)), r2 = (float)(s2 * (1.0 / 4292967296.0));
+  float sx = 320 / 512.0f, sy = 180 / 256.0f;
+  ASSERT_FALSE(first.empty());
+  int corners = 0;
+  for (const Polygon &p : first)
+    for (const Vertex &v : p.v) {
+      if (v.x < 0.5f && v.y < 0.5f) {
+        EXPECT_NEAR(v.tex[0], sx * r1, 1e-4);
+        EXPECT_NEAR(v.tex[1], sy * r2, 1e-4);
+        corners++;
+      }
+      if (v.x > 319.5f && v.y > 179.5f) {
+        EXPECT_NEAR(v.tex[0], sx * (1 + r1), 1e-4);
+        EXPECT_NEAR(v.tex[1], sy * (1 + r2), 1e-4);
+        corners++;
+      }
+      for (int c = 0; c < 4; c++) EXPECT_EQ(v.colour[c], 1.0f);
+    }
+  EXPECT_GE(corners, 2);
+}
+
+TEST_F(SceneDraw, GlowQuadsDoubleInsideTheirWindow)
+{
+  int full = polygonsPerQuad(0), half = polygonsPerQuad(1);
+  ASSERT_GT(full, 0);
+  ASSERT_GT(half, 0);
+  const struct { float t; int halves; } cases[] = {{5, 0}, {19.49f, 0}, {19.5f, 2}, {21.7f, 2}, {21.75f, 0}, {30, 0}};
+  for (const auto &c : cases) {
+    float t = c.t;
+    std::vector<Polygon> drawn = feedback([](void *a) { drawGradGlow(*(float *)a); }, &t);
+    EXPECT_EQ((int)drawn.size(), 2 * full + c.halves * half) << t;
+  }
+}
+
+TEST_F(SceneDraw, SunIsDrawnUntilItsFlash)
+{
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(40, 16 / 9.0, 1, 10000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  struct Call { float x, level; } call = {1, -1};
+  std::vector<Polygon> risen = feedback([](void *a) { Call *c = (Call *)a; c->level = drawSun(c->x); }, &call);
+  EXPECT_EQ(call.level, 0.0f);
+  ASSERT_FALSE(risen.empty());
+  EXPECT_NEAR(risen[0].v[0].colour[0], 0.425f, 1e-3);
+  EXPECT_NEAR(risen[0].v[0].colour[1], 0.125f, 1e-3);
+  EXPECT_NEAR(risen[0].v[0].colour[2], 0.005f, 1e-3);
+  call = {2.25f, -1};
+  std::vector<Polygon> gone = feedback([](void *a) { Call *c = (Call *)a; c->level = drawSun(c->x); }, &call);
+  EXPECT_TRUE(gone.empty());
+  EXPECT_FLOAT_EQ(call.level, 0.64f);
+}
+
+struct PictureCall { float y, fold; int slot; };
+
+std::vector<Polygon> drawPicture(PictureCall call)
+{
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-20, 20, -20, 20, -50, 50);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  return feedback([](void *a) {
+    PictureCall *c = (PictureCall *)a;
+    drawBlockPicture(c->y, 0.4f, 0.3f, 0.2f, c->fold, c->slot);
+  }, &call);
+}
+
+TEST_F(SceneDraw, PictureSlotsWithoutATileDrawNothing)
+{
+  EXPECT_TRUE(drawPicture({0.25f, 0, 0}).empty());   // phase 0, slot 0
+  EXPECT_TRUE(drawPicture({2.75f, 0, 3}).empty());   // phase 5, slot 3
+  EXPECT_FALSE(drawPicture({0.25f, 0, 2}).empty());  // phase 0, slot 2: tile 3
+}
+
+TEST_F(SceneDraw, FoldedPictureIsFlatInTheCubesColour)
+{
+  std::vector<Polygon> flat = drawPicture({0.25f, 1, 2});
+  ASSERT_FALSE(flat.empty());
+  float z0 = flat[0].v[0].z;
+  for (const Polygon &p : flat)
+    for (const Vertex &v : p.v) {
+      ASSERT_NEAR(v.z, z0, 1e-6);
+      ASSERT_NEAR(v.colour[0], 0.95f * 0.4f, 1e-4);
+      ASSERT_NEAR(v.colour[1], 0.95f * 0.3f, 1e-4);
+      ASSERT_NEAR(v.colour[2], 0.95f * 0.2f, 1e-4);
+    }
+}
+
+struct FloorCall { float x, tt; int mode; };
+
+// Highest vertex of the floor in world units (the view is an orthographic
+// box of +-200 units, so window y maps back linearly).
+float floorTop(FloorCall call)
+{
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-200, 200, -200, 200, -2000, 2000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  std::vector<Polygon> drawn = feedback([](void *a) {
+    FloorCall *c = (FloorCall *)a;
+    drawBlockFloor(c->x, c->tt, c->mode);
+  }, &call);
+  float top = -1e9f;
+  for (const Polygon &p : drawn)
+    for (const Vertex &v : p.v) top = std::max(top, v.y / 180 * 400 - 200);
+  return top;
+}
+
+TEST_F(SceneDraw, OnlyModeOneLiftsTheMusicRows)
+{
+  // Scene times with the view envelopes at rest; the cubes' tops lie at
+  // 5 * (-4 + 0.99) = -15.05 unless a music row stretches them.
+  const float flatTop = -15.05f;
+  float lifted = -1e9f;
+  for (float t : {7.0f, 8.1f, 9.3f, 16.7f, 17.9f, 23.2f}) {
+    EXPECT_NEAR(floorTop({t, t, 0}), flatTop, 0.05f) << t;
+    lifted = std::max(lifted, floorTop({t, t, 1}));
+  }
+  EXPECT_GT(lifted, flatTop + 1);
+}
+
+}  // namespace
