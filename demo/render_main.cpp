@@ -15,8 +15,10 @@
 #include <string.h>
 #include <sys/stat.h>  // mkdir
 #include <time.h>      // clock_gettime
+#include <unistd.h>    // getcwd
 #include <algorithm>
 #include <vector>
+#include "app.h"        // demoFindData, demoWarmUp
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_state.h"
@@ -217,6 +219,17 @@ static void makeDirectory(const char *path)
 int main(int argc, char **argv)
 {
   Options o = parseOptions(argc, argv);
+  // Output paths stay relative to where the renderer was started.
+  static char outPath[8192];
+  char cwd[4096];
+  if (o.out && o.out[0] != '/' && getcwd(cwd, sizeof(cwd))) {
+    snprintf(outPath, sizeof(outPath), "%s/%s", cwd, o.out);
+    o.out = outPath;
+  }
+  if (!demoFindData()) {
+    fprintf(stderr, "quenzal-render: no data directory found\n");
+    return 1;
+  }
 
   druxSetupWindowed(o.width, o.height, o.aspect);
   int setupSteps = druxLoadingCount;
