@@ -1,15 +1,150 @@
-// Placeholder frame until the scenes exist: a clear colour that follows
-// demo time, so the music clock can be seen working.
+// The demo's script: one frame for demo time t and music row r. Scene into
+// the two-attachment target, occlusion, composite with the 2D layers, a
+// two-level glow, and the glitch pass onto whatever target was current.
 #include <math.h>
+#include "drux_core.h"     // druxBlack
 #include "drux_gl.h"
+#include "drux_math.h"     // druxRandf
+#include "drux_mesh.h"     // druxDrawMesh
+#include "drux_shader.h"   // druxBindSampler
+#include "drux_state.h"
 #include "drux_target.h"
+#include "drux_types.h"
+#include "drux_window.h"   // druxScreenWidth
+#include "envelopes.h"
+#include "music.h"         // syncPartikle, syncPartfx
+#include "post.h"
+#include "programs.h"
+#include "resources.h"
+#include "scenes.h"
+#include "tables.h"        // spectrumLevel
 #include "timeline.h"
+
+// Returns the sun's flash level L.
+static float sceneStage(float t, double r, float p)
+{
+  float L3[3];
+  logoLight(t, L3);
+
+  druxTargetPush(sceneTarget);
+  druxReset(&druxBlack);
+
+  druxCamera cam = druxCameraDefault(0.0f);
+  float ip = 1.0f - p;
+  cam.eye[0] = (float)(-200.0 * (1.0 - (double)p * p));
+  cam.eye[1] = 0.0f;
+  cam.eye[2] = (float)(100.0 * p - 250.0 * (double)ip * ip);
+  cam.target[0] = 0.0f;
+  cam.target[1] = (float)(15.0 * (1.0 - (double)p * p * p));
+  cam.target[2] = 0.0f;
+  cam.znear = 1.0f;
+  cam.zfar = 10000.0f;
+  cam.fov = 30.0f * p + 10.0f;
+  cam.roll = (float)(180.0 * (double)ip * ip);
+  druxCameraApply(&cam);
+
+  // Star sphere, seen from inside.
+  glPushMatrix();
+  glScalef((float)(4000.0 + 4000.0 * (0.5 + 0.5 * sin(2.0 * PI * t))),
+           (float)(2000.0 + 6000.0 * (0.5 + 0.5 * sin(PI * t))), 8000.0f);
+  glRotatef((float)(30.0 * sin(0.5 * PI * t)), 1.0f, 0.0f, 0.0f);
+  glRotatef(90.0f * t, 0.0f, 0.0f, -1.0f);
+  glColor3f((float)((0.925 - 0.075 * sin(8.0 * PI * t)) * p), (float)((0.75 + 0.25 * sin(2.0 * PI * t)) * p),
+            (float)((0.875 + 0.125 * cos(4.0 * PI * t)) * p));
+  glUseProgramObjectARB(basicTunkkiProgram);
+  druxBindSampler(basicTunkkiProgram, "coltex", starsTexture->name, 1, GL_TEXTURE_2D, 0);
+  druxDrawMesh(sphereMesh, DRUX_NOCULL);
+  glPopMatrix();
+
+  float L = (t >= 4.25f && t < 10.5f) ? drawSun(t - 4.25f) : 0.0f;
+
+  FloorArgs floor = floorArgs(t);
+  if (floor.draw) drawBlockFloor(floor.x, t, floor.mode);
+
+  // Logo and particle cloud.
+  float U = sync_get_value(syncPartikle, r);
+  int K = sync_get_int(syncPartfx, r);
+  glUseProgramObjectARB(0);
+  druxState(DRUX_ALPHA);
+  glUseProgramObjectARB(logoProgram);
+  glUniform3fARB(glGetUniformLocationARB(logoProgram, "lightpos"), L3[0], L3[1], L3[2]);
+  druxBindSampler(logoProgram, "noise3d", noise3dTexture->name, 0, GL_TEXTURE_3D, TEX_NOMIPMAP);
+  druxBindSampler(logoProgram, "textuuri", stoneTexture->name, 1, GL_TEXTURE_2D, 0);
+  druxBindSampler(logoProgram, "envi", enviTexture->name, 2, GL_TEXTURE_2D, 0);
+  glUniform1fARB(glGetUniformLocationARB(logoProgram, "fadein"), K != 0 ? 1.0f : U);
+  drawParticleLogo(t, p, 1, U, K);
+  glUseProgramObjectARB(0);
+
+  druxTargetPop();
+  return L;
+}
+
+static void compositeStage(float t, float L, float F)
+{
+  druxTargetPush(compositeTarget);
+  postSsaoCombine(sceneTarget, aoTarget);
+  drawGrain();
+  drawGradGlow(t);
+  if (t >= 8.5f) drawScroller(t - 8.5f);
+
+  if (L > 0.0f) {
+    glColor3f(L, L * L, L * L * L);
+    druxDrawTexturedQuad(sufTexture, -4.0f, -4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DRUX_ADD);
+    float Z = (float)(1.0 - pow(1.0 - L, 8.0));
+    glColor3f(0.3f * Z * Z * Z, 0.3f * Z * Z, 0.3f * Z);
+    druxDrawTexturedQuad(flareTexture, 4.0f * (L + Z), 1.875f * (L + Z), 0.0f, 0.0f, 0.05f, 0.0f, 0.0f, 0.0f,
+                         0.0f, 0.0f, DRUX_ADD);
+  }
+
+  float f = fadeFlash(t);
+  float W = (float)(0.5 * pow(f, 4.0) + F);
+  if (W > 0.0f) {
+    glColor3f(W * W, W * W * W, W);
+    druxDrawTexturedQuad(sufTexture, -4.0f, -4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DRUX_ADD);
+  }
+  druxTargetPop();
+}
 
 void demoTimeline(float t, double r)
 {
-  (void)r;
-  druxViewport();
-  float beat = 1.0f - (float)(16.0 * t - floor(16.0 * t));
-  glClearColor(0.5f + 0.5f * sinf(t), 0.3f * beat, 0.5f + 0.5f * cosf(t * 0.7f), 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  int w = druxScreenWidth;
+  float d = beatPulse(t);
+  float F = shakeAt(t);
+  float p = introProgress(t, F);
+
+  float L = sceneStage(t, r, p);
+
+  druxTargetPush(aoTarget);
+  druxReset(&druxBlack);
+  postSsao(sceneTarget, noiseTexture, druxRandf(), (float)(w / 160), 3.0f);
+  druxTargetPop();
+
+  compositeStage(t, L, F);
+
+  float q = flicker(t);
+  float E = spectrumLevel(t, 0.0f, 511.0f);
+  GlowParams g = glowParams(t, p, d, q, E);
+
+  druxTargetPush(halfTarget1);
+  postDown(compositeTarget, 0.0f, 1.0f);
+  druxTargetPop();
+
+  druxTargetPush(glowTarget);
+  postBlur(halfTarget1, halfTarget2, 1.0f, w / 128, 0.0f);
+  druxColorQuad(g.g1, 0.75f * g.g1, 0.5f * g.g1 + 0.25f * q, 1.0f, DRUX_MUL | DRUX_NODEPTH);
+  druxTargetDraw(compositeTarget, g.a1, DRUX_ADD);
+  druxTargetPop();
+
+  druxTargetPush(quarterTarget1);
+  postDown(halfTarget1, 0.0f, 1.0f);
+  druxTargetPop();
+
+  druxTargetPush(finalTarget);
+  postBlur(quarterTarget1, quarterTarget2, 1.0f, w / 64, 0.0f);
+  druxColorQuad(0.5f * g.g2 + 0.2f * q, 0.75f * g.g2, g.g2, 1.0f, DRUX_MUL | DRUX_NODEPTH);
+  druxTargetDraw(glowTarget, g.a2, DRUX_ADD);
+  druxTargetPop();
+
+  DstruktParams s = dstruktParams(t, F);
+  postDstrukt(finalTarget, s.blockpow, s.sinpow, s.linepow, s.colorsep, t);
 }
