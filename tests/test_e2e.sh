@@ -53,7 +53,8 @@ wait_for() {
 
 # The X server, on a display number it picks itself.
 : >"$TMP/display"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
+# -noreset: a server reset when the last client leaves refuses the next one.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$TMP/display" 2>"$TMP/xvfb.log" &
 XVFB_PID=$!
 wait_for 30 test -s "$TMP/display" || fail "Xvfb did not start: $(cat "$TMP/xvfb.log")"
 export DISPLAY=:$(head -n 1 "$TMP/display")
