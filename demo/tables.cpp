@@ -29,7 +29,9 @@ float musicTableAt(const MusicTable &table, float t, int column)
 float musicTableLevel(const MusicTable &spectrum, const float *weights, int weightCount, float t, float first,
                       float end)
 {
-  if (!isfinite(first) || !isfinite(end)) return 0.0f;
+  // An empty range (end = first would divide 0 by 0) or a reversed one sums
+  // nothing.
+  if (!isfinite(first) || !isfinite(end) || !(end > first)) return 0.0f;
   // The loop counter cannot pass the int range; bins past the table read its
   // last bin anyway.
   if (first < (float)INT_MIN / 2) first = (float)INT_MIN / 2;

@@ -51,6 +51,7 @@ TEST(MusicTableLevel, WeightsBinsAndDividesByTheRange)
   EXPECT_NEAR(musicTableLevel(table, weights, 4, t1, 1.5f, 4), (4 * w(1) + 6 * w(2) + 8 * w(3)) / 2.5f, 1e-4);
   // An empty or reversed range sums nothing.
   EXPECT_EQ(musicTableLevel(table, weights, 4, t1, 3, 1), 0.0f);
+  EXPECT_EQ(musicTableLevel(table, weights, 4, t1, 2, 2), 0.0f); // not 0 / 0
   // Bins and weights beyond the tables read their last entries; the result
   // stays finite.
   float beyond = musicTableLevel(table, weights, 4, t1, 3, 6);

@@ -2,6 +2,7 @@
 // A bar is 4 beats; one demo-time unit is 4 bars, so bar = 4 * unit
 // (the unit 6.5 is bar 26, 21.75 is bar 87). The section table below is
 // the arrangement; the melodies and chords are written out as text.
+#include <stdlib.h>
 #include <string.h>
 #include "song.h"
 
@@ -107,21 +108,20 @@ template <class F> static void eachNote(const char *bar, double beat0, F f)
   }
 }
 
-// A diatonic step in A minor (for the harmony a third below).
+// A diatonic step in A minor (for the harmony a third below): walk the
+// semitones and count the notes of the scale.
 static int scaleShift(int note, int steps)
 {
-  static const int scale[7] = {9, 11, 0, 2, 4, 5, 7};
-  int pc = note % 12, oct = note / 12, deg = 0;
-  for (int i = 0; i < 7; i++)
-    if (scale[i] == pc) deg = i;
-  int d = deg + steps, o = oct;
-  while (d < 0) d += 7, o--;
-  while (d >= 7) d -= 7, o++;
-  // A B share the octave of the C below them in MIDI numbering.
-  int n = 12 * o + scale[d];
-  if (scale[d] < scale[deg] && steps > 0 && d < deg) n += 12;
-  if (scale[d] > scale[deg] && steps < 0 && d > deg) n -= 12;
-  return n;
+  auto inScale = [](int n) {
+    int pc = ((n % 12) + 12) % 12;
+    return pc == 9 || pc == 11 || pc == 0 || pc == 2 || pc == 4 || pc == 5 || pc == 7;
+  };
+  int dir = steps < 0 ? -1 : 1;
+  for (int k = 0; k < abs(steps); k++) {
+    do note += dir;
+    while (!inScale(note));
+  }
+  return note;
 }
 
 // ---- The arrangement ---------------------------------------------------
@@ -145,7 +145,7 @@ static const Section SECTIONS[] = {
     {0, 17, "Am F C G Am F C G Am F C G Am F C G E", 0, 0, 0, 0, 0, 0,
      0.35f, 1.0f, 380, 2600, 0.0f, 0.75f, 400, 3200, NONE, THEME_A_BELL},
     // 4.25-6.25: the beat at half weight, kick and bass behind a filter.
-    {17, 25, "Am F C G", 1, 1, 1, 0, 0, 0, 0.9f, 0.9f, 1800, 2400, 0.6f, 0.7f, 2200, 3000, NONE, NONE},
+    {17, 25, "Am F C G", 1, 1, 1, 0, 0, 0, 0.7f, 0.75f, 1800, 2400, 0.5f, 0.6f, 2200, 3000, NONE, NONE},
     // 6.25-6.5: four beats of break on the dominant.
     {25, 26, "E", 0, 0, 0, 0, 0, 0, 0.9f, 1.0f, 2400, 3200, 0.0f, 0.0f, 0, 0, NONE, NONE},
     // 6.5-8.5: the full beat.
@@ -155,16 +155,16 @@ static const Section SECTIONS[] = {
     // 10.5-12.5: drop: rolling bass, ride, theme A again.
     {42, 50, "Am F C G", 2, 2, 3, 1, 1, 0, 0.8f, 0.8f, 2600, 2800, 0.6f, 0.6f, 3200, 3200, THEME_A_LEAD, NONE},
     // 12.5-16.5: new chords, off-beat stabs; the bell asks theme B, the lead answers.
-    {50, 58, "F G Em Am", 2, 2, 3, 1, 0, 1, 0.7f, 0.7f, 2200, 2200, 0.45f, 0.45f, 2400, 2400, NONE, THEME_B_BELL},
+    {50, 58, "F G Em Am", 2, 2, 3, 1, 0, 1, 0.6f, 0.6f, 2200, 2200, 0.45f, 0.45f, 2400, 2400, NONE, THEME_B_BELL},
     {58, 66, "F G Em Am", 2, 2, 3, 1, 1, 1, 0.7f, 0.7f, 2400, 2400, 0.45f, 0.45f, 2600, 2600, THEME_B_LEAD, NONE},
     // 16.5-18.5: theme A with a harmony a third below.
     {66, 74, "Am F C G", 2, 2, 3, 1, 1, 0, 0.8f, 0.8f, 2600, 3000, 0.6f, 0.7f, 3200, 3600, THEME_A_LEAD, THEME_A_HARMONY},
     // 18.5-21.75: breakdown without kick, theme B on the bell, a climb into the drop.
-    {74, 78, "F G Em Am", 0, 0, 0, 0, 0, 0, 0.8f, 0.9f, 700, 1200, 0.0f, 0.0f, 0, 0, NONE, THEME_B_BELL},
-    {78, 82, "F G Em Am", 0, 0, 0, 0, 0, 0, 0.9f, 1.0f, 1200, 1800, 0.2f, 0.35f, 600, 1400, NONE, THEME_B_BELL},
-    {82, 87, "Dm F G G E", 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 1800, 3400, 0.3f, 0.8f, 800, 3600, CLIMB_LEAD, NONE},
+    {74, 78, "F G Em Am", 0, 0, 0, 0, 0, 0, 0.5f, 0.6f, 700, 1200, 0.0f, 0.0f, 0, 0, NONE, THEME_B_BELL},
+    {78, 82, "F G Em Am", 0, 0, 0, 0, 0, 0, 0.65f, 0.8f, 1200, 1800, 0.2f, 0.35f, 600, 1400, NONE, THEME_B_BELL},
+    {82, 87, "Dm F G G E", 0, 0, 0, 0, 0, 0, 0.85f, 1.0f, 1800, 3400, 0.3f, 0.8f, 800, 3600, CLIMB_LEAD, NONE},
     // 21.75-23.75: the big drop, everything at once.
-    {87, 95, "Am F C G", 2, 2, 3, 1, 1, 1, 0.8f, 0.8f, 2800, 2800, 0.6f, 0.6f, 3400, 3400, THEME_A_LEAD, THEME_A_BELL},
+    {87, 95, "Am F C G", 2, 2, 3, 1, 1, 1, 0.95f, 0.9f, 2800, 2800, 0.6f, 0.6f, 3400, 3400, THEME_A_LEAD, THEME_A_BELL},
     // 23.75-25.75: theme B over its own chords.
     {95, 103, "F G Em Am", 2, 2, 3, 1, 1, 1, 0.8f, 0.8f, 2800, 2800, 0.6f, 0.6f, 3400, 3400, THEME_B_LEAD, THEME_B_BELL},
     // 25.75-29.75: the last round of theme A, harmony and all.
@@ -285,7 +285,9 @@ static void playSection(Score &s, const Section &sec)
       // A theme split over two sections carries on where it stopped.
       int at = (sec.from == 78) ? k + 4 : k;
       // Under the lead the second line only colours it.
-      melodyLine(s, sec.second, bar, at, sec.melody == NONE ? 0.8f : 0.5f);
+      // The breakdown's bell stays soft so the drop after it hits harder.
+      float level = sec.melody != NONE ? 0.5f : (bar >= 74 && bar < 82) ? 0.6f : 0.8f;
+      melodyLine(s, sec.second, bar, at, level);
     }
   }
 }
