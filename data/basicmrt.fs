@@ -9,9 +9,11 @@ void main()
 {
   vec4 tex = texture2D(coltex, uv);
 #ifdef TUNKKI
-  vec3 s = max(tex.rgb - vec3(0.06), vec3(0.0)) * 1.07;
+  // The sky is magnified several times, so a star is a soft bilinear blob:
+  // the steep curve turns it back into a small, hot point.
+  vec3 s = max(tex.rgb - vec3(0.04), vec3(0.0)) * 1.05;
   float peak = max(max(s.r, s.g), s.b);
-  vec3 stars = s * s * 2.2 + s * 0.35 + vec3(peak * peak * peak * 1.5);
+  vec3 stars = s * 0.8 + s * s * 4.0 + vec3(peak * peak * peak * 4.0);
   gl_FragData[0] = vec4(gl_Color.rgb * stars, 1.0);
 #else
   // A gentle face shade so cube edges read against each other.

@@ -1,7 +1,11 @@
-// Screen-space occlusion from the linear depth channel: eight taps on a
-// disc of "ballsize" pixels, turned per pixel by the noise texture (moved
-// by the seed "t" every frame). A tap in front of the pixel, but not too
-// far in front, occludes it. The mask is written to alpha: 1 = open.
+// Screen-space occlusion from the linear depth channel. Four pairs of
+// opposite taps on a disc of twice "ballsize" pixels, turned per pixel by
+// the noise texture (moved by the seed "t" every frame). A pixel is
+// occluded where the mean depth of a pair lies in front of it: a crease or
+// a contact. On a plane the pair's mean equals the pixel's own depth, so
+// flat and gently curved surfaces stay open; a pair far in front (an
+// object before a distant background) counts nothing, so no halos.
+// The mask is written to alpha: 1 = open.
 uniform sampler2D depthtex;
 uniform sampler2D noise;
 uniform float t;
@@ -21,19 +25,21 @@ void main()
   float angle = rnd.x * 6.2831853;
   float ca = cos(angle), sa = sin(angle);
   mat2 turn = mat2(ca, sa, -sa, ca);
-  float range = d * 0.08 + 0.5;
+  float range = d * 0.05 + 0.5;
 
   float occ = 0.0;
-  for (int i = 0; i < 8; i++) {
+  for (int i = 0; i < 4; i++) {
     float fi = float(i);
-    // Golden-angle spiral, radius growing with the tap index.
-    float a = fi * 2.39996;
-    float rad = (fi + 0.5 + rnd.y) / 8.5;
-    vec2 o = turn * vec2(cos(a), sin(a)) * rad * ballsize;
-    float s = texture2D(depthtex, uv + o * pixel).r;
-    float diff = d - s;
-    if (s > 0.0 && diff > range * 0.02) occ += 1.0 - smoothstep(range * 0.5, range, diff);
+    float a = fi * 0.7853982;  // four directions over half a turn
+    float rad = (fi + 0.5 + rnd.y) / 4.5;
+    vec2 o = turn * vec2(cos(a), sin(a)) * rad * ballsize * 2.0 * pixel;
+    float s1 = texture2D(depthtex, uv + o).r;
+    float s2 = texture2D(depthtex, uv - o).r;
+    if (s1 <= 0.0) s1 = d;
+    if (s2 <= 0.0) s2 = d;
+    float diff = d - 0.5 * (s1 + s2);
+    occ += smoothstep(range * 0.005, range * 0.06, diff) * (1.0 - smoothstep(range * 0.5, range, diff));
   }
-  occ /= 8.0;
-  gl_FragColor = vec4(1.0, 1.0, 1.0, clamp(1.0 - occ * darken * 0.33, 0.0, 1.0));
+  occ /= 4.0;
+  gl_FragColor = vec4(1.0, 1.0, 1.0, clamp(1.0 - occ * darken * 0.5, 0.0, 1.0));
 }

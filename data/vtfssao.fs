@@ -3,7 +3,6 @@
 // keeps what lies behind.
 uniform sampler2D spritetex;
 uniform vec3 lpos;
-uniform float fadein;
 
 varying vec4 tint;
 varying float glowAmount;
