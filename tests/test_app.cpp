@@ -68,7 +68,7 @@ TEST_F(MainLoop, EndsAtTheEndTime)
         // Past row 1992 the next frame is the last.
         musicSeekRow(musicStream, 1992);
         int frames = 0;
-        while (!druxQuit) {
+        while (!druxQuit && frames < 100) {
           demoFrame();
           frames++;
         }
