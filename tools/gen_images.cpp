@@ -115,12 +115,14 @@ static void makeSuf(const std::string &dir) {
 }
 
 // Glow gradient: full brightness on the top row, smoothly to black at the bottom.
+// It falls fast: the glow quads stack two mirrored copies over the whole
+// picture, and a slow fade floods the middle with colour.
 static void makeGrad(const std::string &dir) {
   const int N = 256;
   Image im(N, N);
   for (int y = 0; y < N; y++) {
     double t = y / (double)(N - 1);
-    double val = 0.55 * std::pow(1.0 - t, 2.5) + 0.45 * std::pow(1.0 - t, 1.3);
+    double val = 0.8 * std::pow(1.0 - t, 5.0) + 0.2 * std::pow(1.0 - t, 2.5);
     for (int x = 0; x < N; x++) {
       float *p = im.at(x, y);
       p[0] = p[1] = p[2] = (float)val;
