@@ -26,16 +26,7 @@ void drawGrain(void)
   druxTexTranslate(0, r1, r2, 0);
   grainSeed = druxRandState;
   glColor4f(1, 1, 1, 1);
-  glBegin(GL_POLYGON);
-  glTexCoord2f(0, 0);
-  glVertex2f(-1, -1);
-  glTexCoord2f(1, 0);
-  glVertex2f(1, -1);
-  glTexCoord2f(1, 1);
-  glVertex2f(1, 1);
-  glTexCoord2f(0, 1);
-  glVertex2f(-1, 1);
-  glEnd();
+  druxTexturedSquare();
   druxPopAll();
 }
 

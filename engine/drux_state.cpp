@@ -252,15 +252,8 @@ void druxCameraApply(const druxCamera *c)
   gluLookAt(c->eye[0], c->eye[1], c->eye[2], c->target[0], c->target[1], c->target[2], c->up[0], c->up[1], c->up[2]);
 }
 
-void druxDrawTexturedQuad(const Texture *texture, float sx, float sy, float sz, float tx, float ty, float tz,
-                          float angle, float ax, float ay, float az, unsigned flags)
+void druxTexturedSquare(void)
 {
-  druxPushAll();
-  druxState2D(flags);
-  druxBindTexture(texture, flags);
-  if (angle != 0) glRotatef(angle, ax, ay, az);   // a zero axis is allowed at angle 0
-  glTranslatef(tx, ty, tz);
-  glScalef(sx, sy, sz);
   glBegin(GL_POLYGON);
   glTexCoord2f(0, 0);
   glVertex2f(-1, -1);
@@ -271,5 +264,17 @@ void druxDrawTexturedQuad(const Texture *texture, float sx, float sy, float sz, 
   glTexCoord2f(0, 1);
   glVertex2f(-1, 1);
   glEnd();
+}
+
+void druxDrawTexturedQuad(const Texture *texture, float sx, float sy, float sz, float tx, float ty, float tz,
+                          float angle, float ax, float ay, float az, unsigned flags)
+{
+  druxPushAll();
+  druxState2D(flags);
+  druxBindTexture(texture, flags);
+  if (angle != 0) glRotatef(angle, ax, ay, az);   // a zero axis is allowed at angle 0
+  glTranslatef(tx, ty, tz);
+  glScalef(sx, sy, sz);
+  druxTexturedSquare();
   druxPopAll();
 }

@@ -15,6 +15,9 @@ void druxOrtho(void);
 void druxPerspective(float fov, float shiftX, float shiftY, float shiftZ, float znear, float zfar, float roll);
 druxCamera druxCameraDefault(float distance);
 void druxCameraApply(const druxCamera *camera);
+// One GL_POLYGON over the -1..1 square, texture (0, 0) to (1, 1), in the
+// current state.
+void druxTexturedSquare(void);
 // A textured quad over the -1..1 square, scaled, moved and turned.
 void druxDrawTexturedQuad(const Texture *texture, float sx, float sy, float sz, float tx, float ty, float tz,
                           float angle, float ax, float ay, float az, unsigned flags);
