@@ -24,13 +24,6 @@ protected:
   }
 };
 
-GLint getInt(GLenum e)
-{
-  GLint v = 0;
-  glGetIntegerv(e, &v);
-  return v;
-}
-
 bool on(GLenum e) { return glIsEnabled(e) == GL_TRUE; }
 
 struct StateCase {
@@ -86,24 +79,24 @@ TEST_F(State, FlagWordsTable)
     druxState(c.flags);
     EXPECT_EQ(on(GL_CULL_FACE), c.cull);
     if (c.cull) {
-      EXPECT_EQ(getInt(GL_CULL_FACE_MODE), c.cullMode);
+      EXPECT_EQ(testGetInt(GL_CULL_FACE_MODE), c.cullMode);
     }
     EXPECT_EQ(on(GL_DEPTH_TEST), c.depthTest);
-    EXPECT_EQ(getInt(GL_DEPTH_FUNC), c.depthFunc);
-    EXPECT_EQ(getInt(GL_DEPTH_WRITEMASK), c.depthWrite ? GL_TRUE : GL_FALSE);
+    EXPECT_EQ(testGetInt(GL_DEPTH_FUNC), c.depthFunc);
+    EXPECT_EQ(testGetInt(GL_DEPTH_WRITEMASK), c.depthWrite ? GL_TRUE : GL_FALSE);
     EXPECT_EQ(on(GL_BLEND), c.blend);
     if (c.blend) {
-      EXPECT_EQ(getInt(GL_BLEND_SRC), c.src);
-      EXPECT_EQ(getInt(GL_BLEND_DST), c.dst);
+      EXPECT_EQ(testGetInt(GL_BLEND_SRC), c.src);
+      EXPECT_EQ(testGetInt(GL_BLEND_DST), c.dst);
     }
     EXPECT_EQ(on(GL_ALPHA_TEST), c.alphaTest);
     if (c.alphaTest) {
-      EXPECT_EQ(getInt(GL_ALPHA_TEST_FUNC), GL_GREATER);
+      EXPECT_EQ(testGetInt(GL_ALPHA_TEST_FUNC), GL_GREATER);
       GLfloat ref = -1;
       glGetFloatv(GL_ALPHA_TEST_REF, &ref);
       EXPECT_EQ(ref, 0.0f);
     }
-    EXPECT_EQ(getInt(GL_SHADE_MODEL), GL_SMOOTH);
+    EXPECT_EQ(testGetInt(GL_SHADE_MODEL), GL_SMOOTH);
   }
 }
 
@@ -113,11 +106,11 @@ TEST_F(State, StencilDecrementOnlyWhenAsked)
   EXPECT_FALSE(on(GL_STENCIL_TEST));
   druxState(DRUX_STENCILDEC);
   EXPECT_TRUE(on(GL_STENCIL_TEST));
-  EXPECT_EQ(getInt(GL_STENCIL_FUNC), GL_ALWAYS);
+  EXPECT_EQ(testGetInt(GL_STENCIL_FUNC), GL_ALWAYS);
   // (The reference and mask read back clamped: the screen has no stencil bits.)
-  EXPECT_EQ(getInt(GL_STENCIL_FAIL), GL_KEEP);
-  EXPECT_EQ(getInt(GL_STENCIL_PASS_DEPTH_FAIL), GL_KEEP);
-  EXPECT_EQ(getInt(GL_STENCIL_PASS_DEPTH_PASS), GL_DECR);
+  EXPECT_EQ(testGetInt(GL_STENCIL_FAIL), GL_KEEP);
+  EXPECT_EQ(testGetInt(GL_STENCIL_PASS_DEPTH_FAIL), GL_KEEP);
+  EXPECT_EQ(testGetInt(GL_STENCIL_PASS_DEPTH_PASS), GL_DECR);
   druxState(0);   // left as it was: only the bit turns it on
   EXPECT_TRUE(on(GL_STENCIL_TEST));
 }
@@ -146,7 +139,7 @@ TEST_F(State, State2DNeverCullsOrDepthTests)
     druxState2D(flags);
     EXPECT_FALSE(on(GL_CULL_FACE));
     EXPECT_FALSE(on(GL_DEPTH_TEST));
-    EXPECT_EQ(getInt(GL_DEPTH_WRITEMASK), GL_FALSE);
+    EXPECT_EQ(testGetInt(GL_DEPTH_WRITEMASK), GL_FALSE);
     EXPECT_EQ(on(GL_BLEND), (flags & (DRUX_ADD | DRUX_ALPHA)) != 0);
     for (GLenum e : {GL_LIGHTING, GL_FOG, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q,
                      GL_AUTO_NORMAL})
@@ -154,7 +147,7 @@ TEST_F(State, State2DNeverCullsOrDepthTests)
     // The orthographic -1..1 camera with near 1 and far -1 is the identity.
     expectIdentity(GL_PROJECTION_MATRIX);
     expectIdentity(GL_MODELVIEW_MATRIX);
-    EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_MODELVIEW);
+    EXPECT_EQ(testGetInt(GL_MATRIX_MODE), GL_MODELVIEW);
   }
 }
 
@@ -174,20 +167,20 @@ TEST_F(State, ResetSetsTheKnownState)
   glEnable(GL_TEXTURE_3D);
   glActiveTextureARB(GL_TEXTURE0_ARB);   // coordinate generation is reset on the active unit
   druxReset(nullptr);
-  EXPECT_EQ(getInt(GL_FRONT_FACE), GL_CCW);
+  EXPECT_EQ(testGetInt(GL_FRONT_FACE), GL_CCW);
   EXPECT_TRUE(on(GL_CULL_FACE));
-  EXPECT_EQ(getInt(GL_CULL_FACE_MODE), GL_BACK);
+  EXPECT_EQ(testGetInt(GL_CULL_FACE_MODE), GL_BACK);
   EXPECT_TRUE(on(GL_DEPTH_TEST));
-  EXPECT_EQ(getInt(GL_DEPTH_FUNC), GL_LEQUAL);
+  EXPECT_EQ(testGetInt(GL_DEPTH_FUNC), GL_LEQUAL);
   EXPECT_TRUE(on(GL_NORMALIZE));
   EXPECT_TRUE(on(GL_ALPHA_TEST));
-  EXPECT_EQ(getInt(GL_ALPHA_TEST_FUNC), GL_ALWAYS);
+  EXPECT_EQ(testGetInt(GL_ALPHA_TEST_FUNC), GL_ALWAYS);
   for (GLenum e : {GL_LIGHTING, GL_BLEND, GL_FOG, GL_TEXTURE_GEN_R, GL_COLOR_MATERIAL, GL_DITHER, GL_LINE_SMOOTH,
                    GL_POLYGON_SMOOTH, GL_POINT_SMOOTH, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_LINE_STIPPLE,
                    GL_COLOR_LOGIC_OP, GL_CLIP_PLANE0, GL_CLIP_PLANE5, GL_AUTO_NORMAL})
     EXPECT_FALSE(on(e)) << std::hex << e;
-  EXPECT_EQ(getInt(GL_PERSPECTIVE_CORRECTION_HINT), GL_NICEST);
-  EXPECT_EQ(getInt(GL_DEPTH_WRITEMASK), GL_TRUE);
+  EXPECT_EQ(testGetInt(GL_PERSPECTIVE_CORRECTION_HINT), GL_NICEST);
+  EXPECT_EQ(testGetInt(GL_DEPTH_WRITEMASK), GL_TRUE);
   GLboolean mask[4];
   glGetBooleanv(GL_COLOR_WRITEMASK, mask);
   for (GLboolean b : mask) EXPECT_EQ(b, GL_TRUE);
@@ -206,7 +199,7 @@ TEST_F(State, ResetSetsTheKnownState)
     EXPECT_FALSE(on(GL_TEXTURE_3D)) << unit;
   }
   druxReset(nullptr);
-  EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
+  EXPECT_EQ(testGetInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
 }
 
 // Colour (RGBA bytes) and depth at a pixel of the screen.
@@ -274,7 +267,7 @@ TEST_F(State, PushPopRestoresMostButNotTheBlendFunction)
   glTranslatef(0, 3, 0);
 
   druxPushAll();
-  EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_MODELVIEW);
+  EXPECT_EQ(testGetInt(GL_MATRIX_MODE), GL_MODELVIEW);
   druxState(DRUX_ADD | DRUX_NOCULL);
   glActiveTextureARB(GL_TEXTURE0_ARB);
   druxOrtho();   // viewport, projection and model-view all change
@@ -282,17 +275,17 @@ TEST_F(State, PushPopRestoresMostButNotTheBlendFunction)
   glLoadIdentity();
   druxPopAll();
 
-  EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_MODELVIEW);
+  EXPECT_EQ(testGetInt(GL_MATRIX_MODE), GL_MODELVIEW);
   EXPECT_FALSE(on(GL_BLEND));
   EXPECT_TRUE(on(GL_CULL_FACE));
-  EXPECT_EQ(getInt(GL_DEPTH_FUNC), GL_LEQUAL);
-  EXPECT_EQ(getInt(GL_BLEND_SRC), GL_ONE);
-  EXPECT_EQ(getInt(GL_BLEND_DST), GL_ONE);
+  EXPECT_EQ(testGetInt(GL_DEPTH_FUNC), GL_LEQUAL);
+  EXPECT_EQ(testGetInt(GL_BLEND_SRC), GL_ONE);
+  EXPECT_EQ(testGetInt(GL_BLEND_DST), GL_ONE);
   GLint vp[4];
   glGetIntegerv(GL_VIEWPORT, vp);
   EXPECT_EQ(vp[0], 1);
   EXPECT_EQ(vp[3], 40);
-  EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
+  EXPECT_EQ(testGetInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
   GLfloat m[16];
   glGetFloatv(GL_TEXTURE_MATRIX, m);
   EXPECT_FLOAT_EQ(m[12], 0.5f);

@@ -22,13 +22,6 @@ protected:
   }
 };
 
-GLint getInt(GLenum e)
-{
-  GLint v = 0;
-  glGetIntegerv(e, &v);
-  return v;
-}
-
 GLint texParam(GLenum e)
 {
   GLint v = 0;
@@ -78,7 +71,7 @@ TEST_F(Textures, ParametersPerFlagWord)
     Texture t = makeTexture(c.textureFlags);
     glEnable(GL_TEXTURE_GEN_Q);
     druxBindTexture(&t, c.callerFlags);
-    EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), (GLint)t.name);
+    EXPECT_EQ(testGetInt(GL_TEXTURE_BINDING_2D), (GLint)t.name);
     EXPECT_EQ(texParam(GL_TEXTURE_MIN_FILTER), c.minFilter);
     EXPECT_EQ(texParam(GL_TEXTURE_MAG_FILTER), c.magFilter);
     EXPECT_EQ(texParam(GL_TEXTURE_WRAP_S), c.wrap);
@@ -123,8 +116,8 @@ TEST_F(Textures, BindLeavesOnlyUnitZeroEnabled)
   t.scale[0] = 2;
   t.scale[1] = 3;
   druxBindTexture(&t, 0);
-  EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-  EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_MODELVIEW);
+  EXPECT_EQ(testGetInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
+  EXPECT_EQ(testGetInt(GL_MATRIX_MODE), GL_MODELVIEW);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
   GLint env = 0;
   glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
@@ -149,8 +142,8 @@ TEST_F(Textures, MatrixOperationsStackAndBindCancels)
   glMatrixMode(GL_PROJECTION);
   druxTexTranslate(0, 0.25f, 0, 0);
   druxTexTranslate(0, 0.5f, 0, 0);
-  EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_PROJECTION);   // the caller's mode comes back
-  EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
+  EXPECT_EQ(testGetInt(GL_MATRIX_MODE), GL_PROJECTION);   // the caller's mode comes back
+  EXPECT_EQ(testGetInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
   GLfloat m[16];
   glGetFloatv(GL_TEXTURE_MATRIX, m);
   EXPECT_FLOAT_EQ(m[12], 0.75f);
@@ -180,11 +173,11 @@ TEST_F(Textures, TargetTextureOnTheGivenUnit)
   glActiveTextureARB(GL_TEXTURE0_ARB);
   glEnable(GL_TEXTURE_2D);
   druxBindTargetTexture(target, GL_TEXTURE2_ARB, TEX_NEAREST | TEX_NOMIPMAP);
-  EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE2_ARB);
+  EXPECT_EQ(testGetInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE2_ARB);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-  EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), (GLint)target->colour0);
+  EXPECT_EQ(testGetInt(GL_TEXTURE_BINDING_2D), (GLint)target->colour0);
   EXPECT_EQ(texParam(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
-  EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_MODELVIEW);
+  EXPECT_EQ(testGetInt(GL_MATRIX_MODE), GL_MODELVIEW);
   glActiveTextureARB(GL_TEXTURE0_ARB);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D)) << "other units are left alone";
 }

@@ -27,3 +27,10 @@ void testReadPixels(int x, int y, int width, int height, unsigned char *rgba)
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
+
+int testGetInt(unsigned e)
+{
+  GLint v = 0;
+  glGetIntegerv(e, &v);
+  return v;
+}

@@ -7,3 +7,5 @@
 int testOpenGL(int width, int height);
 // Reads back the current read buffer as RGBA bytes, bottom row first.
 void testReadPixels(int x, int y, int width, int height, unsigned char *rgba);
+// One integer of GL state (glGetIntegerv).
+int testGetInt(unsigned e);
