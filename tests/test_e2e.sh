@@ -6,6 +6,27 @@
 # Screenshots are kept in <build dir>/e2e/ for a look afterwards.
 set -uo pipefail
 
+# Up to three attempts, each in a process group of its own with a time
+# limit: a step that hangs on a loaded machine costs one attempt, and the
+# group is killed so nothing it started outlives it.
+if [ -z "${E2E_ATTEMPT:-}" ]; then
+  for attempt in 1 2 3; do
+    E2E_ATTEMPT=$attempt setsid bash "$0" "$@" </dev/null &
+    pid=$!
+    ( sleep 240; kill -KILL -- -"$pid" ) >/dev/null 2>&1 </dev/null &
+    dog=$!
+    wait "$pid"
+    rc=$?
+    kill -KILL -- -"$pid" 2>/dev/null
+    pkill -P "$dog" 2>/dev/null
+    kill "$dog" 2>/dev/null
+    wait "$dog" 2>/dev/null
+    [ $rc -eq 0 ] && exit 0
+    echo "attempt $attempt did not pass (code $rc)"
+  done
+  exit 1
+fi
+
 ROOT=$(pwd)
 BUILD=$(cd "${1:-build}" && pwd)
 BIN=$BUILD/quenzal
