@@ -2,6 +2,7 @@
 // starts from a state set here rather than from what the last one left.
 #include "drux_core.h"
 #include "drux_gl.h"
+#include "drux_passtrace.h"  // druxPassNote in the full-screen quads
 #include "drux_state.h"
 #include "drux_target.h"
 #include "drux_texture.h"
@@ -180,6 +181,7 @@ void druxPopAll(void)
 void druxQuad(void)
 {
   static const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
+  druxPassNote();
   glBegin(GL_QUADS);
   for (const auto &c : corners) {
     if (glMultiTexCoord2fARB) {
@@ -200,6 +202,7 @@ void druxColorQuad(float r, float g, float b, float a, unsigned flags)
   druxDisableTextureUnits();
   druxState(flags);   // again, so culling and depth follow the flags
   glColor4f(r, g, b, a);
+  druxPassNote();
   glBegin(GL_QUADS);
   glVertex2f(-1, -1);
   glVertex2f(1, -1);

@@ -1,0 +1,69 @@
+#include <stdio.h>
+#include <sys/resource.h>   // getrusage: peak resident memory
+#include <vector>
+#include "bench.h"
+#include "drux_passtrace.h"
+#include "drux_window.h"    // druxScreenWidth, druxScreenHeight
+#include "frame_stats.h"
+#include "music.h"          // DEMO_END_TIME
+#include "reference_passes.h"
+#include "render_session.h"
+
+static void printRow(const char *name, const FrameStats &s)
+{
+  printf("%-10s %9.2f %9.2f %9.2f %9.2f\n", name, 1000.0 * s.median, 1000.0 * s.p90, 1000.0 * s.worst,
+         1000.0 * s.mean);
+}
+
+int runBench(const RenderOptions &o)
+{
+  StartupTimes startup;
+  if (!renderStart(o.width, o.height, o.aspect, 0, &startup)) return 1;
+  referenceSetup();
+
+  std::vector<float> times;
+  for (int k = 0;; k++) {
+    float t = (float)k / (float)o.steps;
+    if (t >= DEMO_END_TIME) break;
+    times.push_back(t);
+  }
+  std::vector<double> demo, reference;
+  int fewest = 1 << 30, most = 0;
+  double firstFrame = 0.0, startupTotal = 0.0;
+  for (size_t i = 0; i < times.size(); i++) {
+    druxPassTraceStart();
+    double spent = renderFrame(times[i], 64.0 * (double)times[i]);
+    druxPassTraceStop();
+    if (i == 0) {
+      firstFrame = spent;
+      startupTotal = startup.setup + startup.resources + startup.warmUp + firstFrame;
+    }
+    demo.push_back(spent);
+    int passes = druxPassCount < DRUX_PASS_TRACE_SIZE ? druxPassCount : DRUX_PASS_TRACE_SIZE;
+    if (druxPassCount < fewest) fewest = druxPassCount;
+    if (druxPassCount > most) most = druxPassCount;
+    reference.push_back(referenceReplay(druxPassTrace, passes));
+  }
+  int w = druxScreenWidth, h = druxScreenHeight;
+  renderStop();
+
+  FrameStats d = frameStats(demo), r = frameStats(reference);
+  printf("bench %dx%d: %d frames, %d per demo-time unit\n", w, h, d.count, o.steps);
+  if (fewest == most)
+    printf("full-screen passes a frame: %d\n", most);
+  else
+    printf("full-screen passes a frame: %d to %d\n", fewest, most);
+  printf("%-10s %9s %9s %9s %9s   (ms)\n", "", "median", "p90", "worst", "mean");
+  printRow("demo", d);
+  printRow("reference", r);
+  printf("ratio demo/reference median: %.2f\n", r.median > 0.0 ? d.median / r.median : 0.0);
+  printf("slowest frames:");
+  for (int i : slowestFrames(demo, 5)) printf("  t=%.2f %.2f ms", times[i], 1000.0 * demo[i]);
+  printf("\n");
+  printf("start-up to first frame: %.3f s (set-up %.3f, resources %.3f, warm-up %.3f, first frame %.3f)\n",
+         startupTotal, startup.setup, startup.resources, startup.warmUp, firstFrame);
+  struct rusage usage;
+  if (getrusage(RUSAGE_SELF, &usage) == 0)
+    printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+  return 0;
+}

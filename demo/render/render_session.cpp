@@ -1,0 +1,82 @@
+#include <stdio.h>
+#include <time.h>     // clock_gettime
+#include <unistd.h>   // getcwd
+#include "app.h"      // demoFindData, demoWarmUp
+#include "drux_core.h"
+#include "drux_gl.h"
+#include "drux_state.h"
+#include "drux_window.h"
+#include "music.h"    // sync device and tracks
+#include "render_session.h"
+#include "resources.h"
+#include "timeline.h"
+
+double wallClock(void)
+{
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+int absolutePath(const char *path, char *out, int size)
+{
+  char cwd[4096];
+  int n;
+  if (path[0] == '/' || !getcwd(cwd, sizeof(cwd)))
+    n = snprintf(out, (size_t)size, "%s", path);
+  else
+    n = snprintf(out, (size_t)size, "%s/%s", cwd, path);
+  return n >= 0 && n < size;
+}
+
+int renderStart(int width, int height, float aspect, int resourcesOnly, StartupTimes *times)
+{
+  if (!demoFindData()) {
+    fprintf(stderr, "quenzal-render: no data directory found\n");
+    return 0;
+  }
+  double t0 = wallClock();
+  druxSetupWindowed(width, height, aspect);
+  times->setupSteps = druxLoadingCount;
+  double t1 = wallClock();
+  prepareResources();
+  double t2 = wallClock();
+  times->setup = t1 - t0;
+  times->resources = t2 - t1;
+  times->warmUp = 0.0;
+  if (resourcesOnly) return 1;
+
+  // As at start-up, minus the two-second pause: black, then the warm-up.
+  druxReset(&druxBlack);
+  druxLoadingDone = 1;
+  demoWarmUp();
+  times->warmUp = wallClock() - t2;
+
+  syncDevice = sync_open_device("data/sync");
+  if (!syncDevice) {
+    fprintf(stderr, "quenzal-render: cannot open the sync device\n");
+    return 0;
+  }
+  syncPartikle = sync_request_track(syncDevice, "partikle");
+  syncPartfx = sync_request_track(syncDevice, "partfx");
+  return 1;
+}
+
+void renderStop(void) { druxCloseWindow(); }
+
+double renderFrame(float t, double row)
+{
+  double start = wallClock();
+  demoTimeline(t, row);
+  glFinish();
+  return wallClock() - start;
+}
+
+void readFrame(std::vector<unsigned char> &pixels)
+{
+  pixels.resize((size_t)druxScreenWidth * (size_t)druxScreenHeight * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, druxScreenWidth, druxScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  druxSwap();
+}
