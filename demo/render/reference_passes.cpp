@@ -25,10 +25,10 @@ double referenceReplay(druxTarget *const *trace, int count)
   double start = wallClock();
   // Each pass reads the last other target with a colour texture, as a
   // post pass reads its predecessor's result; the first one reads the
-  // frame's last such target.
+  // frame's last such target other than its own.
   GLuint source = druxWhiteTexture ? druxWhiteTexture->name : 0;
   for (int i = count - 1; i >= 0; i--)
-    if (trace[i]->colour0) {
+    if (trace[i]->colour0 && trace[i] != trace[0]) {
       source = trace[i]->colour0;
       break;
     }

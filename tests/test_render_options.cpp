@@ -1,0 +1,102 @@
+// The renderer's command line: a table of lines, each either a mode with
+// its settings and defaults, or refused.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include "music.h"   // DEMO_END_TIME
+#include "render_options.h"
+
+namespace {
+
+int parse(const std::vector<const char *> &args, RenderOptions *o)
+{
+  std::vector<char *> argv;
+  argv.push_back((char *)"quenzal-render");
+  for (const char *a : args) argv.push_back((char *)a);
+  char why[256];
+  return parseRenderOptions((int)argv.size(), argv.data(), o, why, sizeof(why));
+}
+
+TEST(RenderOptions, Refused)
+{
+  const std::vector<std::vector<const char *>> lines = {
+    {},
+    {"--time", "4"},                                    // no --out
+    {"--times", "1,2,x", "--out", "d"},
+    {"--from", "1", "--to", "2"},                       // no --fps
+    {"--from", "2", "--to", "2", "--fps", "25"},        // empty range
+    {"--video", "a.mp4", "--bench"},                    // two modes
+    {"--video", "a.mp4", "--size", "161x90"},           // odd width
+    {"--video", "a.mp4", "--size", "160x91"},           // odd height
+    {"--video", "a.mp4", "--from", "-1"},
+    {"--video", "a.mp4", "--from", "5", "--to", "4"},
+    {"--video", "a.mp4", "--fps", "0"},
+    {"--video", "a.mp4", "--crf", "52"},
+    {"--video"},
+    {"--bench", "--steps", "0"},
+    {"--info", "--size", "8x8"},
+    {"--time", "4", "--out", "x.png", "--from", "3"},
+    {"--frobnicate", "1"},
+  };
+  for (const auto &line : lines) {
+    RenderOptions o;
+    std::string text;
+    for (const char *a : line) text += std::string(a) + " ";
+    EXPECT_FALSE(parse(line, &o)) << text;
+  }
+}
+
+TEST(RenderOptions, VideoDefaultsToTheWholeDemoAt60)
+{
+  RenderOptions o;
+  ASSERT_TRUE(parse({"--video", "out.mp4"}, &o));
+  EXPECT_EQ(o.mode, RENDER_VIDEO);
+  EXPECT_STREQ(o.out, "out.mp4");
+  EXPECT_DOUBLE_EQ(o.from, 0.0);
+  EXPECT_DOUBLE_EQ(o.to, DEMO_END_TIME);
+  EXPECT_DOUBLE_EQ(o.fps, 60.0);
+  EXPECT_EQ(o.crf, 18);
+  EXPECT_EQ(o.width, 640);
+  EXPECT_EQ(o.height, 360);
+}
+
+TEST(RenderOptions, ModesWithTheirSettings)
+{
+  RenderOptions o;
+  ASSERT_TRUE(parse({"--video", "v.mp4", "--size", "1920x1080", "--fps", "30", "--from", "21", "--to", "22.5",
+                     "--aspect", "4:3", "--crf", "20", "--preset", "fast"},
+                    &o));
+  EXPECT_EQ(o.mode, RENDER_VIDEO);
+  EXPECT_EQ(o.width, 1920);
+  EXPECT_EQ(o.height, 1080);
+  EXPECT_DOUBLE_EQ(o.fps, 30.0);
+  EXPECT_DOUBLE_EQ(o.from, 21.0);
+  EXPECT_DOUBLE_EQ(o.to, 22.5);
+  EXPECT_FLOAT_EQ(o.aspect, 4.0f / 3.0f);
+  EXPECT_EQ(o.crf, 20);
+  EXPECT_STREQ(o.preset, "fast");
+
+  ASSERT_TRUE(parse({"--bench", "--size", "1280x720"}, &o));
+  EXPECT_EQ(o.mode, RENDER_BENCH);
+  EXPECT_EQ(o.steps, 4);
+  ASSERT_TRUE(parse({"--steps", "16", "--bench"}, &o));
+  EXPECT_EQ(o.steps, 16);
+
+  ASSERT_TRUE(parse({"--time", "4.5", "--out", "x.png"}, &o));
+  EXPECT_EQ(o.mode, RENDER_STILL);
+  EXPECT_EQ(o.times, std::vector<float>{4.5f});
+
+  ASSERT_TRUE(parse({"--times", "1,2.5,30", "--out", "dir"}, &o));
+  EXPECT_EQ(o.mode, RENDER_STILLS);
+  EXPECT_EQ(o.times, (std::vector<float>{1.0f, 2.5f, 30.0f}));
+
+  ASSERT_TRUE(parse({"--from", "1", "--to", "2", "--fps", "25"}, &o));
+  EXPECT_EQ(o.mode, RENDER_SEQUENCE);
+  EXPECT_EQ(o.out, nullptr);
+
+  ASSERT_TRUE(parse({"--info"}, &o));
+  EXPECT_EQ(o.mode, RENDER_INFO);
+}
+
+}  // namespace
