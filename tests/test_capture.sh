@@ -10,7 +10,7 @@ RENDER=$BUILD/quenzal-render
 unset DISPLAY
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2
 
-for tool in ffmpeg ffprobe timeout python3; do
+for tool in ffmpeg ffprobe timeout awk; do
   command -v $tool >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done
 [ -x "$RENDER" ] || { echo "FAIL: no renderer at $RENDER"; exit 1; }
@@ -36,10 +36,11 @@ probe() {
 }
 
 # Seconds of music at demo time T, and T plus some seconds, as the renderer counts them.
-seconds_at() { python3 -c "print($1 * 64 * 3 / 28)"; }
-plus_seconds() { python3 -c "print(repr($1 + $2 * 28 / 3 / 64))"; }
-near() { python3 -c "import sys; sys.exit(0 if abs($1 - ($2)) <= $3 else 1)"; }
-above() { python3 -c "import sys; sys.exit(0 if $1 > $2 else 1)"; }
+calc() { awk "BEGIN { printf \"%.12g\", $1 }"; }
+seconds_at() { calc "$1 * 64 * 3 / 28"; }
+plus_seconds() { calc "$1 + $2 * 28 / 3 / 64"; }
+near() { awk "BEGIN { d = ($1) - ($2); exit !(d <= $3 && -d <= $3) }"; }
+above() { awk "BEGIN { exit !(($1) > ($2)) }"; }
 
 # --- A two-second clip at 25 frames a second --------------------------------
 FROM=4.5

@@ -27,12 +27,16 @@ int runBench(const RenderOptions &o)
     if (t >= DEMO_END_TIME) break;
     times.push_back(t);
   }
-  std::vector<double> demo, reference;
+  // Wall time is what a viewer sees; CPU time (all threads) varies less
+  // when other work shares the machine.
+  std::vector<double> demo, reference, demoCpu, referenceCpu;
   int fewest = 1 << 30, most = 0;
   double firstFrame = 0.0, startupTotal = 0.0;
   for (size_t i = 0; i < times.size(); i++) {
     druxPassTraceStart();
+    double cpu = cpuClock();
     double spent = renderFrame(times[i], 64.0 * (double)times[i]);
+    demoCpu.push_back(cpuClock() - cpu);
     druxPassTraceStop();
     if (i == 0) {
       firstFrame = spent;
@@ -42,7 +46,9 @@ int runBench(const RenderOptions &o)
     int passes = druxPassCount < DRUX_PASS_TRACE_SIZE ? druxPassCount : DRUX_PASS_TRACE_SIZE;
     if (druxPassCount < fewest) fewest = druxPassCount;
     if (druxPassCount > most) most = druxPassCount;
+    cpu = cpuClock();
     reference.push_back(referenceReplay(druxPassTrace, passes));
+    referenceCpu.push_back(cpuClock() - cpu);
   }
   int w = druxScreenWidth, h = druxScreenHeight;
   renderStop();
@@ -56,6 +62,8 @@ int runBench(const RenderOptions &o)
   printf("%-10s %9s %9s %9s %9s   (ms)\n", "", "median", "p90", "worst", "mean");
   printRow("demo", d);
   printRow("reference", r);
+  printRow("demo cpu", frameStats(demoCpu));
+  printRow("ref. cpu", frameStats(referenceCpu));
   printf("ratio demo/reference median: %.2f\n", r.median > 0.0 ? d.median / r.median : 0.0);
   printf("slowest frames:");
   for (int i : slowestFrames(demo, 5)) printf("  t=%.2f %.2f ms", times[i], 1000.0 * demo[i]);

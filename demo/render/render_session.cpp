@@ -18,6 +18,13 @@ double wallClock(void)
   return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
 }
 
+double cpuClock(void)
+{
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
 int absolutePath(const char *path, char *out, int size)
 {
   char cwd[4096];

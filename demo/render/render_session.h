@@ -21,3 +21,5 @@ double renderFrame(float t, double row);
 // The frame just drawn, bottom row first, RGBA; then the buffers swap.
 void readFrame(std::vector<unsigned char> &pixels);
 double wallClock(void);
+// CPU seconds of the whole process, the GL driver's threads included.
+double cpuClock(void);
