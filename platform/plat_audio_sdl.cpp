@@ -55,7 +55,12 @@ static void fill(void *, Uint8 *out, int len)
     audio.anchorFrame = audio.cursor - audio.deviceFrames;
     audio.anchorTime = SDL_GetPerformanceCounter();
     audio.cursor += n;
-    if (audio.cursor >= audio.frames) audio.state = PLAT_ACTIVE_STOPPED;
+    if (audio.cursor >= audio.frames) {
+      // Played out: the position is the end, so a later play does not
+      // resume from where the last seek or pause left it.
+      audio.state = PLAT_ACTIVE_STOPPED;
+      audio.pausedFrame = audio.frames;
+    }
   }
   memset(dst + n * CHANNELS, 0, (size_t)(want - n) * FRAME_BYTES);
 }
