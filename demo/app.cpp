@@ -72,6 +72,19 @@ void demoShutdown(void)
   platShutdown();
 }
 
+int demoLoopTurn(void)
+{
+  PlatMessage m;
+  if (!platPeekMessage(&m)) {
+    demoFrame();
+    return 0;
+  }
+  if (m.message == WM_QUIT) druxQuit++;
+  platDispatchMessage(&m);
+  musicKey();
+  return 1;
+}
+
 int demoLoop(void)
 {
   for (;;) {
@@ -79,14 +92,7 @@ int demoLoop(void)
       demoShutdown();
       return 0;
     }
-    PlatMessage m;
-    if (platPeekMessage(&m)) {
-      if (m.message == WM_QUIT) druxQuit++;
-      platDispatchMessage(&m);
-      musicKey();
-    } else {
-      demoFrame();
-    }
+    demoLoopTurn();
   }
 }
 

@@ -10,6 +10,9 @@ void demoStartup(void);
 void demoWarmUp(void);
 // Messages and frames until a quit request; then shuts down and returns 0.
 int demoLoop(void);
+// One turn of that loop: a waiting message (then the transport keys) or,
+// with none waiting, one frame. 1 when it was a message.
+int demoLoopTurn(void);
 void demoFrame(void);
 void demoTick(void);
 void demoShutdown(void);

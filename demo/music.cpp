@@ -12,8 +12,17 @@ sync_track *syncPartfx = nullptr;
 void musicStart(void)
 {
   if (!platAudioInit(-1, 44100, druxWindow)) druxFatal("failed to init bass");
-  musicStream = platStreamCreateFile("data/soundtrack.mp3");
-  if (!musicStream) druxFatal("error opening tune");
+  musicStream = platStreamCreateFile(SOUNDTRACK_PATH);
+  if (!musicStream) {
+    druxFatalf("error opening tune %s: it %s", SOUNDTRACK_PATH, platAudioError());
+    return;
+  }
+  // A tune that ends early would freeze the picture before the end time
+  // (a cut-off download, say): refuse it instead of hanging at its end.
+  double seconds = platChannelBytes2Seconds(musicStream, platChannelGetLength(musicStream));
+  if (seconds * ROWS_PER_SECOND < DEMO_END_TIME * 64.0)
+    druxFatalf("error opening tune %s: it lasts %.1f s, the show needs %.1f s", SOUNDTRACK_PATH, seconds,
+               DEMO_END_TIME * 64.0 / ROWS_PER_SECOND);
   syncDevice = sync_open_device("data/sync");
   if (!syncDevice) {
     druxFatal("error initializing rocket");

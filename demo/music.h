@@ -5,6 +5,7 @@
 
 constexpr double ROWS_PER_SECOND = 28.0 / 3.0;
 constexpr float DEMO_END_TIME = 31.125f;
+constexpr const char *SOUNDTRACK_PATH = "data/soundtrack.mp3";
 
 extern PlatStream musicStream;
 extern sync_device *syncDevice;

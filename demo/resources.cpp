@@ -97,8 +97,10 @@ void prepareResources(void)
   sphereMesh = druxSphere(64, 64, 0);
   cubeMesh = druxBox(1.0f, 0);
 
-  if (!logoModel || logoModel->groupCount < 1) {
-    druxFatal("data/quenzal-logo-text2.obj has no mesh");
+  // An empty or cut-off file can load as a group without faces; the logo
+  // and its particle cloud need triangles.
+  if (!logoModel || logoModel->groupCount < 1 || !logoModel->groups[0] || logoModel->groups[0]->triangleCount < 1) {
+    druxFatal("data/quenzal-logo-text2.obj holds no triangles");
   } else {
     float *positions = nullptr, *normals = nullptr, *texcoords = nullptr;
     int count = 0;

@@ -74,6 +74,10 @@ void druxInitFBO(void)
   if (!glGenRenderbuffersEXT) druxFatal("Error procaddessing something related to FBO");
   if (!druxHasExtension("GL_ARB_draw_buffers")) druxFatal("GL_ARB_draw_buffers not supported, go fuck yourself");
   DRUX_GL_PROCS_drawbuffers(DRUX_FETCH)
+  // The scene target writes two attachments at once.
+  GLint buffers = 0;
+  glGetIntegerv(GL_MAX_DRAW_BUFFERS_ARB, &buffers);
+  if (buffers < 2) druxFatalf("Your display adapter has only %i draw buffers, and %i is needed", buffers, 2);
   druxInitScreenTarget();
 }
 

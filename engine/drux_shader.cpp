@@ -15,6 +15,9 @@ static char composedVertex[COMPOSE_SIZE];
 static char composedFragment[COMPOSE_SIZE];
 static char compileLog[LOG_SIZE];
 static char linkLog[LOG_SIZE];
+// The files of the program druxLoadProgram is building (null otherwise), so
+// a report names the file to fix and not only the program.
+static const char *vertexPath, *fragmentPath;
 
 // The entry points exist unless the GLSL check failed under the override;
 // nothing can be built then.
@@ -35,8 +38,12 @@ GLhandleARB druxCompileShader(GLenum type, const char *programName, const char *
   if (!compiled) {
     compileLog[0] = 0;
     glGetInfoLogARB(shader, LOG_SIZE, nullptr, compileLog);
-    druxFatalf("Error compiling shader %s [%s]: %s", programName, type == GL_VERTEX_SHADER_ARB ? "VS" : "FS",
-               compileLog);
+    int vertex = type == GL_VERTEX_SHADER_ARB;
+    const char *path = vertex ? vertexPath : fragmentPath;
+    if (path)
+      druxFatalf("Error compiling shader %s [%s]: %s: %s", programName, vertex ? "VS" : "FS", path, compileLog);
+    else
+      druxFatalf("Error compiling shader %s [%s]: %s", programName, vertex ? "VS" : "FS", compileLog);
   }
   return shader;
 }
@@ -70,7 +77,10 @@ GLhandleARB druxBuildProgram(const char *name, const char *vertexText, const cha
   if (linked) return program;
   linkLog[0] = 0;
   glGetInfoLogARB(program, LOG_SIZE, nullptr, linkLog);
-  druxFatalf("Error linking shader %s\n%s", name, linkLog);
+  if (vertexPath && fragmentPath)
+    druxFatalf("Error linking shader %s\n%s, %s: %s", name, vertexPath, fragmentPath, linkLog);
+  else
+    druxFatalf("Error linking shader %s\n%s", name, linkLog);
   return 0;
 }
 
@@ -91,16 +101,19 @@ static char *readSource(const char *path)
   return text;
 }
 
-GLhandleARB druxLoadProgram(const char *name, const char *vertexPath, const char *fragmentPath, const char *prefix)
+GLhandleARB druxLoadProgram(const char *name, const char *vertexFile, const char *fragmentFile, const char *prefix)
 {
   // Every attempt reads both files again, so a source corrected on disk is
   // picked up; without the override the first report has already ended
   // the process.
   for (;;) {
-    char *vertexText = readSource(vertexPath);
-    char *fragmentText = readSource(fragmentPath);
+    char *vertexText = readSource(vertexFile);
+    char *fragmentText = readSource(fragmentFile);
     GLhandleARB program = 0;
+    vertexPath = vertexFile;
+    fragmentPath = fragmentFile;
     if (vertexText && fragmentText) program = druxBuildProgram(name, vertexText, fragmentText, prefix);
+    vertexPath = fragmentPath = nullptr;
     free(vertexText);
     free(fragmentText);
     if (program || !glslReady()) return program;

@@ -24,3 +24,6 @@ int64_t platChannelGetLength(PlatStream stream);       // bytes
 double platChannelBytes2Seconds(PlatStream stream, int64_t bytes);
 int64_t platChannelSeconds2Bytes(PlatStream stream, double seconds);
 int platUpdate(int length);
+// Why the last platAudioInit or platStreamCreateFile failed, for messages
+// ("cannot be opened (...)", "holds no MP3 audio", ...).
+const char *platAudioError(void);

@@ -2,6 +2,7 @@
 // length), SDL2 plays it. The clock reports the sample being heard now: the
 // audio callback stamps how far it has handed out, and reads in between are
 // interpolated with the performance counter, never running backwards.
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -37,6 +38,10 @@ static struct {
   Uint64 lineTime;
 } audio;
 
+static char failure[256] = "";
+
+const char *platAudioError(void) { return failure; }
+
 static void fill(void *, Uint8 *out, int len)
 {
   int want = len / FRAME_BYTES;
@@ -50,7 +55,12 @@ static void fill(void *, Uint8 *out, int len)
     audio.anchorFrame = audio.cursor - audio.deviceFrames;
     audio.anchorTime = SDL_GetPerformanceCounter();
     audio.cursor += n;
-    if (audio.cursor >= audio.frames) audio.state = PLAT_ACTIVE_STOPPED;
+    if (audio.cursor >= audio.frames) {
+      // Played out: the position is the end, so a later play does not
+      // resume from where the last seek or pause left it.
+      audio.state = PLAT_ACTIVE_STOPPED;
+      audio.pausedFrame = audio.frames;
+    }
   }
   memset(dst + n * CHANNELS, 0, (size_t)(want - n) * FRAME_BYTES);
 }
@@ -100,7 +110,8 @@ int platAudioInit(int device, int frequency, void *window)
   (void)window;
   if (audio.initialised) return 1;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
+    snprintf(failure, sizeof(failure), "SDL audio: %s", SDL_GetError());
+    fprintf(stderr, "%s\n", failure);
     return 0;
   }
   SDL_AudioSpec want = {}, have;
@@ -111,12 +122,18 @@ int platAudioInit(int device, int frequency, void *window)
   want.callback = fill;
   audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!audio.device) {
-    fprintf(stderr, "SDL_OpenAudioDevice: %s\n", SDL_GetError());
+    snprintf(failure, sizeof(failure), "SDL_OpenAudioDevice: %s", SDL_GetError());
+    fprintf(stderr, "%s\n", failure);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
   }
   audio.deviceFrames = have.samples;
-  if (mpg123_init() != MPG123_OK) return 0;
+  if (mpg123_init() != MPG123_OK) {
+    snprintf(failure, sizeof(failure), "mpg123 does not start");
+    SDL_CloseAudioDevice(audio.device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+  }
   audio.initialised = 1;
   return 1;
 }
@@ -137,11 +154,23 @@ void platAudioFree(void)
   audio.initialised = 0;
 }
 
+// The whole file as 16-bit stereo; 0 with the reason in `failure` when it
+// cannot be read or holds no MP3 audio.
 static int decodeFile(const char *path, int16_t **out, int64_t *outFrames)
 {
+  FILE *probe = fopen(path, "rb");
+  if (!probe) {
+    snprintf(failure, sizeof(failure), "cannot be opened (%s)", strerror(errno));
+    return 0;
+  }
+  fclose(probe);
   int err = 0;
   mpg123_handle *mh = mpg123_new(nullptr, &err);
-  if (!mh) return 0;
+  if (!mh) {
+    snprintf(failure, sizeof(failure), "cannot be decoded (%s)", mpg123_plain_strerror(err));
+    return 0;
+  }
+  snprintf(failure, sizeof(failure), "holds no MP3 audio");
   int ok = 0;
   int16_t *buf = nullptr;
   mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
@@ -150,8 +179,10 @@ static int decodeFile(const char *path, int16_t **out, int64_t *outFrames)
   mpg123_format(mh, RATE, MPG123_STEREO, MPG123_ENC_SIGNED_16);
   if (mpg123_open(mh, path) == MPG123_OK && mpg123_scan(mh) == MPG123_OK) {
     off_t length = mpg123_length(mh);
+    if (length > MAX_FRAMES) snprintf(failure, sizeof(failure), "is longer than 30 minutes");
     if (length > 0 && length <= MAX_FRAMES) {
       buf = (int16_t *)calloc((size_t)length, FRAME_BYTES);
+      if (!buf) snprintf(failure, sizeof(failure), "does not fit in memory");
       int64_t got = 0;
       while (buf && got < length) {
         size_t done = 0;
@@ -164,6 +195,7 @@ static int decodeFile(const char *path, int16_t **out, int64_t *outFrames)
         *out = buf;
         *outFrames = got;
         ok = 1;
+        failure[0] = 0;
       }
     }
   }
@@ -175,7 +207,10 @@ static int decodeFile(const char *path, int16_t **out, int64_t *outFrames)
 
 PlatStream platStreamCreateFile(const char *path)
 {
-  if (!audio.initialised || audio.handle) return 0;
+  if (!audio.initialised || audio.handle) {
+    snprintf(failure, sizeof(failure), "cannot be played before the audio starts");
+    return 0;
+  }
   int16_t *samples = nullptr;
   int64_t frames = 0;
   if (!decodeFile(path, &samples, &frames)) return 0;

@@ -3,6 +3,7 @@
 // with exit code 0.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string>
 #include <unistd.h>
@@ -128,5 +129,68 @@ TEST_F(MainLoop, MissingSoundtrackIsFatalWithCodeOne)
   ASSERT_EQ(system(cmd.c_str()), 0);
   EXPECT_EXIT(startHeadless(broken), ::testing::ExitedWithCode(1), "error opening tune");
 }
+
+// At exit after a fatal error: the window must be gone and SDL shut down,
+// which gives the desktop back.
+void reportWhatIsLeft(void)
+{
+  fprintf(stderr, "at exit: window %s, video %s\n", druxWindow ? "open" : "closed",
+          SDL_WasInit(SDL_INIT_VIDEO) ? "running" : "shut down");
+}
+
+TEST_F(MainLoop, NoAudioDeviceIsFatalAndClosesTheWindow)
+{
+  EXPECT_EXIT(
+      {
+        // A driver that does not exist stands for a machine without sound.
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        atexit(reportWhatIsLeft);
+        startHeadless(dir);
+        fprintf(stderr, "the music started\n");
+        exit(0);
+      },
+      ::testing::ExitedWithCode(1), "DRUX error: failed to init bass\nat exit: window closed, video shut down\n$");
+}
+
+// The soundtrack damaged in turn: each is refused at the music start with
+// the file and the reason, never played into a frozen picture.
+struct TuneFault {
+  const char *name;
+  const char *damage;    // shell command run in the copy's data/
+  const char *message;   // expected on stderr
+};
+
+const TuneFault tuneFaults[] = {
+  {"missing", "rm soundtrack.mp3",
+   "DRUX error: error opening tune data/soundtrack.mp3: it cannot be opened \\(No such file or directory\\)"},
+  {"empty", ": > soundtrack.mp3", "DRUX error: error opening tune data/soundtrack.mp3: it holds no MP3 audio"},
+  {"not_mp3", "head -c 100000 /dev/zero > soundtrack.mp3",
+   "DRUX error: error opening tune data/soundtrack.mp3: it holds no MP3 audio"},
+  // Half of the test tune still decodes, but ends halfway through the show.
+  {"half", "head -c $(( $(stat -L -c %s soundtrack.mp3) / 2 )) soundtrack.mp3 > t && mv t soundtrack.mp3",
+   "DRUX error: error opening tune data/soundtrack.mp3: it lasts 10[0-9]\\.[0-9] s, the show needs 213\\.4 s"},
+};
+
+class DamagedTune : public MainLoop, public ::testing::WithParamInterface<TuneFault> {};
+
+TEST_P(DamagedTune, IsRefusedNamingTheFile)
+{
+  const TuneFault &f = GetParam();
+  std::string broken = dir + "/" + f.name;
+  std::string cmd = "rm -rf " + broken + " && mkdir -p " + broken + "/data && cp -rs " + dir + "/data/. " + broken +
+                    "/data/ && cd " + broken + "/data && rm soundtrack.mp3 && cp " + dir +
+                    "/data/soundtrack.mp3 . && " + f.damage;
+  ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+  EXPECT_EXIT(
+      {
+        startHeadless(broken);
+        fprintf(stderr, "the music started\n");
+        exit(0);
+      },
+      ::testing::ExitedWithCode(1), f.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, DamagedTune, ::testing::ValuesIn(tuneFaults),
+                         [](const ::testing::TestParamInfo<TuneFault> &i) { return std::string(i.param.name); });
 
 }  // namespace

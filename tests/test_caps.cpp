@@ -121,6 +121,8 @@ struct Fault {
   int vertexUnits;        // GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS_ARB, -1: the driver's
   int badDisplayMode;     // 1: the final window cannot be made
   const char *message;    // the refusal expected
+  int drawBuffers = -1;   // GL_MAX_DRAW_BUFFERS_ARB, -1: the driver's
+  int alphaBits = -1;     // GL_ALPHA_BITS, -1: the driver's
 };
 
 Fault fault = {nullptr, nullptr, nullptr, -1, -1, 0, nullptr};
@@ -153,6 +155,8 @@ extern "C" void glGetIntegerv(GLenum name, GLint *value)
   real(name, value);
   if (name == GL_MAX_TEXTURE_UNITS_ARB && fault.textureUnits >= 0) *value = fault.textureUnits;
   if (name == GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS_ARB && fault.vertexUnits >= 0) *value = fault.vertexUnits;
+  if (name == GL_MAX_DRAW_BUFFERS_ARB && fault.drawBuffers >= 0) *value = fault.drawBuffers;
+  if (name == GL_ALPHA_BITS && fault.alphaBits >= 0) *value = fault.alphaBits;
 }
 
 extern "C" void *SDL_GL_GetProcAddress(const char *name)
@@ -170,7 +174,13 @@ const Fault faults[] = {
   {"GL_ARB_texture_env_combine", nullptr, nullptr, -1, -1, 0,
    "Your display adapter does not support the required extension  GL_ARB_texture_env_combine!"},
   {nullptr, nullptr, nullptr, 2, -1, 0, "Your display adapter has only 2 multitexturing units, and 4 is needed"},
+  {nullptr, nullptr, nullptr, 3, -1, 0, "Your display adapter has only 3 multitexturing units, and 4 is needed"},
+  {nullptr, nullptr, nullptr, 0, -1, 0, "Your display adapter has only 0 multitexturing units, and 4 is needed"},
+  {nullptr, nullptr, "glMultiTexCoord2fARB", -1, -1, 0, "wglGetProcAddress error on multitexture!"},
+  {nullptr, nullptr, "glActiveTextureARB", -1, -1, 0, "wglGetProcAddress error on multitexture!"},
   {nullptr, nullptr, "glClientActiveTextureARB", -1, -1, 0, "wglGetProcAddress error on multitexture!"},
+  {nullptr, nullptr, "glMultiTexCoord3fARB", -1, -1, 0, "wglGetProcAddress error on multitexture!"},
+  {nullptr, nullptr, "glMultiTexCoord4fARB", -1, -1, 0, "wglGetProcAddress error on multitexture!"},
   {"GL_ARB_depth_texture", nullptr, nullptr, -1, -1, 0, "Your display adapter does not support GL_ARB_depth_texture"},
   {"GL_ARB_shadow", "GL_ARB_shadow_ambient", nullptr, -1, -1, 0,
    "Your display adapter does not support GL_ARB_shadow"},
@@ -184,11 +194,17 @@ const Fault faults[] = {
   {"GL_EXT_framebuffer_object", nullptr, nullptr, -1, -1, 0, "GL_EXT_framebuffer_object not supported, KTHXBYE!"},
   {nullptr, nullptr, "glGenRenderbuffersEXT", -1, -1, 0, "Error procaddessing something related to FBO"},
   {"GL_ARB_draw_buffers", nullptr, nullptr, -1, -1, 0, "GL_ARB_draw_buffers not supported, go fuck yourself"},
+  {nullptr, nullptr, nullptr, -1, -1, 0, "Your display adapter has only 1 draw buffers, and 2 is needed", 1},
+  {nullptr, nullptr, nullptr, -1, -1, 0, "Failed to initialize 32bpp mode (framebuffer alpha channel is required)",
+   -1, 0},
   {nullptr, nullptr, "glLinkProgramARB", -1, -1, 0, "Your hardware doesn't support GLSL, gtfo"},
   {"GL_ARB_point_sprite", nullptr, nullptr, -1, -1, 0,
    "Your GFX card must be from the 90s or made by Intel, since ARB_point_sprite is not supported"},
   {"GL_ARB_vertex_buffer_object", nullptr, nullptr, -1, -1, 0, "VBO not supported, go fuck yourself"},
+  {nullptr, nullptr, "glGenBuffersARB", -1, -1, 0, "error getting VBO procaddresses"},
+  {nullptr, nullptr, "glBindBufferARB", -1, -1, 0, "error getting VBO procaddresses"},
   {nullptr, nullptr, "glBufferDataARB", -1, -1, 0, "error getting VBO procaddresses"},
+  {nullptr, nullptr, "glDeleteBuffersARB", -1, -1, 0, "error getting VBO procaddresses"},
   {"GL_ARB_texture_float", nullptr, nullptr, -1, -1, 0,
    "Seems your gpu is not supporting GL_ARB_texture_float, piss off"},
   {nullptr, nullptr, nullptr, -1, 0, 0, "Your POS card does not support vertex texture fetch, go to hell!"},
@@ -216,6 +232,15 @@ TEST_P(MissingCapability, RefusesWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, MissingCapability, testing::ValuesIn(faults));
+
+TEST(Checks, ExactMinimumsPass)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Four texture units, two draw buffers, one vertex texture unit and one
+  // alpha bit are enough: the child gets through every check (code 2).
+  Fault least = {nullptr, nullptr, nullptr, 4, 1, 0, nullptr, 2, 1};
+  EXPECT_EXIT(runWith(least), testing::ExitedWithCode(2), "");
+}
 
 void runOverriddenWith(const Fault &f)
 {

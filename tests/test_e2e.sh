@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole program as a user meets it, on a virtual X server (1280 x 720,
 # 24 bits): run with Enter, watch it play, leave with Escape; leave the
-# dialog with "Exit"; and a missing soundtrack ending in an error box.
+# dialog with "Exit"; a missing soundtrack and a missing audio device, each
+# ending in an error box.
 # Usage: tests/test_e2e.sh [build dir], from the project root.
 # Screenshots are kept in <build dir>/e2e/ for a look afterwards.
 set -uo pipefail
@@ -114,7 +115,7 @@ press() {
 
 start_app() {  # working directory, program
   : >"$TMP/err"
-  (cd "$1" && exec env -u FUCK_DRUX SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy NO_AT_BRIDGE=1 LP_NUM_THREADS=2 \
+  (cd "$1" && exec env -u FUCK_DRUX SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}" NO_AT_BRIDGE=1 LP_NUM_THREADS=2 \
      "$2" >"$TMP/out" 2>"$TMP/err") &
   APP_PID=$!
 }
@@ -234,6 +235,22 @@ wait_for 10 grep -q "error opening tune" "$TMP/err" || fail "the fatal text is n
 press "$BOX" Return
 finish_app 30
 [ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC after the fatal error, expected 1"
+wait_for 10 no_windows || fail "windows left after the fatal error: $(drux_windows)"
+check_desktop
+echo "  ok ($((SECONDS - started)) s)"
+# --- No audio device ---------------------------------------------------------
+echo "Without an audio device: the error box, exit code 1, the desktop back"
+started=$SECONDS
+# An audio driver that does not exist stands for a machine without sound.
+AUDIO_DRIVER=no-such-driver start_app "$ROOT" "$BIN"
+wait_for_dialog
+press "$DIALOG" Return
+wait_for $STARTUP_TIMEOUT has_window box || fail "no error box within $STARTUP_TIMEOUT s"
+BOX=$(window_of box)
+wait_for 10 grep -q "DRUX error: failed to init bass" "$TMP/err" || fail "the fatal text is not on stderr"
+press "$BOX" Return
+finish_app 30
+[ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC without an audio device, expected 1"
 wait_for 10 no_windows || fail "windows left after the fatal error: $(drux_windows)"
 check_desktop
 echo "  ok ($((SECONDS - started)) s)"

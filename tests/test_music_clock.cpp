@@ -133,4 +133,26 @@ TEST_F(MusicClock, SeekingBeforeTheStartClampsAndPastTheEndStops)
   EXPECT_FALSE(musicIsPlaying(musicStream));
 }
 
+TEST_F(MusicClock, PlayingOutTheStreamStaysAtItsEnd)
+{
+  // Space on a stream that has played to its end resumes from the end,
+  // not from the row of the last seek.
+  musicSeekRow(musicStream, 370);   // 0.36 s before the end
+  platChannelPlay(musicStream, 0);
+  Uint64 t0 = SDL_GetPerformanceCounter();
+  while (musicIsPlaying(musicStream) && SDL_GetPerformanceCounter() - t0 < SDL_GetPerformanceFrequency() * 5)
+    SDL_Delay(5);
+  ASSERT_FALSE(musicIsPlaying(musicStream));
+  double end = 40.0 * 28.0 / 3.0;
+  EXPECT_NEAR(musicRow(musicStream), end, 0.01);
+  key(WM_KEYDOWN, VK_SPACE);
+  EXPECT_FALSE(musicIsPlaying(musicStream));
+  EXPECT_NEAR(musicRow(musicStream), end, 0.01);
+  // A seek back from there plays again.
+  key(WM_KEYDOWN, VK_PRIOR);
+  key(WM_KEYDOWN, VK_SPACE);
+  EXPECT_TRUE(musicIsPlaying(musicStream));
+  EXPECT_GE(musicRow(musicStream), floor(end) - 16);
+}
+
 }  // namespace

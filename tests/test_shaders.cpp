@@ -134,10 +134,14 @@ TEST(ShaderReports, EndStartUpWithTheirMessage)
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   unsetenv("FUCK_DRUX");
   const FailureCase cases[] = {
+    // Reports of a loaded program name its file as well.
     {"vtfssao2", "#define XPLOSIVE", xplosiveVertex, goodFragment,
-     "^DRUX error: Error compiling shader vtfssao2 \\[VS\\]: .+"},
-    {"blur", "", goodVertex, badFragment, "^DRUX error: Error compiling shader blur \\[FS\\]: .+"},
-    {"down", "", goodVertex, fragmentWithoutMain, "^DRUX error: Error linking shader down\n.+"},
+     "^DRUX error: Error compiling shader vtfssao2 \\[VS\\]: /tmp/drux_shaders_[^/]*/child\\.vs: .+"},
+    {"blur", "", goodVertex, badFragment,
+     "^DRUX error: Error compiling shader blur \\[FS\\]: /tmp/drux_shaders_[^/]*/child\\.fs: .+"},
+    {"down", "", goodVertex, fragmentWithoutMain,
+     "^DRUX error: Error linking shader down\n/tmp/drux_shaders_[^/]*/child\\.vs, /tmp/drux_shaders_[^/]*/child\\.fs: "
+     ".+"},
     // The file error comes before anything is compiled.
     // (The child has a temporary directory of its own.)
     {"ssao", "", badFragment, nullptr, "^DRUX error: error opening file: /tmp/drux_shaders_[^/]*/missing\\.fs\n$"},
