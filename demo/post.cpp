@@ -125,28 +125,14 @@ static druxTarget *columnTarget(const druxTarget *scratch)
   return c;
 }
 
-// A quad over the viewport with texture coordinates (0, 0) to (u, v) on unit 0.
-static void quadTo(float u, float v)
-{
-  glBegin(GL_QUADS);
-  glMultiTexCoord2fARB(GL_TEXTURE0_ARB, 0, 0);
-  glVertex2f(-1, -1);
-  glMultiTexCoord2fARB(GL_TEXTURE0_ARB, u, 0);
-  glVertex2f(1, -1);
-  glMultiTexCoord2fARB(GL_TEXTURE0_ARB, u, v);
-  glVertex2f(1, 1);
-  glMultiTexCoord2fARB(GL_TEXTURE0_ARB, 0, v);
-  glVertex2f(-1, 1);
-  glEnd();
-}
-
 static void blurColumns(GLhandleARB p, druxTarget *scratch, druxTarget *columnsTarget, float scale, int radius)
 {
   const druxTarget *dest = druxTargetStack[druxTargetTop];
-  int width = scratch->width + 1, height = dest->height;
+  int width = scratch->width, height = dest->height;
 
-  // Vertical blur of the scratch columns (and the clamped one beyond the
-  // last) at the caller's rows, in the corner of the column target.
+  // Vertical blur of the scratch columns at the caller's rows, in the
+  // corner of the column target, then once more one column to the right
+  // for the repeated last column.
   druxTargetPush(columnsTarget);
   druxState2D(DRUX_NODEPTH);
   glViewport(0, 0, width, height);
@@ -154,7 +140,12 @@ static void blurColumns(GLhandleARB p, druxTarget *scratch, druxTarget *columnsT
   druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, 0x22);
   uniform2f(p, "direction", 0.0f, scale / (float)scratch->height);
   glUniform1iARB(glGetUniformLocationARB(p, "radius"), radius);
-  quadTo((float)width / (float)scratch->width, 1.0f);
+  druxQuad();
+  glViewport(1, 0, width, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(width, 0, 1, height);
+  druxQuad();
+  glDisable(GL_SCISSOR_TEST);
   glUseProgramObjectARB(0);
   druxTargetPop();
 
@@ -163,8 +154,12 @@ static void blurColumns(GLhandleARB p, druxTarget *scratch, druxTarget *columnsT
   druxState2D(DRUX_NODEPTH);
   druxDisableTextureUnits();
   druxBindTargetTexture(columnsTarget, GL_TEXTURE0_ARB, TEX_CLAMP | TEX_NOMIPMAP);
+  druxTexScale(0, (float)width / (float)columnsTarget->width, (float)height / (float)columnsTarget->height, 1);
   glColor4f(1, 1, 1, 1);
-  quadTo((float)scratch->width / (float)columnsTarget->width, (float)height / (float)columnsTarget->height);
+  druxQuad();
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
 }
 
 void postBlur(druxTarget *source, druxTarget *scratch, float scale, int radius, float minus)
