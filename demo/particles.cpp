@@ -11,6 +11,9 @@
 #include "resources.h"
 #include "scenes.h"
 
+// Points per draw of the particle cloud.
+static const int PARTICLE_CHUNK = 2048;
+
 void drawParticleLogo(float t, float ambient, int glowSwitch, float fade, int choice)
 {
   float e = 2.0f * t / 4.25f - 1.0f;
@@ -64,7 +67,15 @@ void drawParticleLogo(float t, float ambient, int glowSwitch, float fade, int ch
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, particleColourBuffer);
     glEnableClientState(GL_COLOR_ARRAY);
     glColorPointer(4, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_POINTS, 0, particleCount);
+    // In chunks with a flush after each: a software rasterizer bins a whole
+    // draw before it shades any of it, and the setup data of all the points
+    // at once no longer fits in the cache. The order, and so the blending,
+    // stays the same.
+    for (int first = 0; first < particleCount; first += PARTICLE_CHUNK) {
+      int count = particleCount - first < PARTICLE_CHUNK ? particleCount - first : PARTICLE_CHUNK;
+      glDrawArrays(GL_POINTS, first, count);
+      glFlush();
+    }
 
     glUseProgramObjectARB(0);
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);

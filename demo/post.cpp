@@ -4,6 +4,8 @@
 #include "drux_shader.h"  // druxBindSampler
 #include "drux_state.h"
 #include "drux_target.h"
+#include "drux_texture.h"  // druxBindTargetTexture
+#include "drux_window.h"   // druxScreenWidth
 #include "post.h"
 #include "programs.h"
 #include "resources.h"    // noiseTexture
@@ -100,6 +102,66 @@ void postDstrukt(druxTarget *source, float blockpow, float sinpow, float linepow
   endPass();
 }
 
+// The glow's vertical halves draw a narrow scratch into a wide target. Each
+// pixel of the wide target is a horizontal interpolation between two
+// scratch columns, and a vertical blur commutes with it: blurring the
+// scratch columns at the target's rows, then stretching them across, gives
+// the same picture for a fraction of the taps. One column more repeats the
+// last one, as the edge clamp of the direct pass does. The subtraction of
+// "minus" does not commute, so only blurs without it go this way.
+static druxTarget *blurColumnTarget;
+
+// The column target for a blur from scratch into the current target, or
+// null when the direct pass is as cheap or the columns do not fit. Made
+// once, by the first wide blur (the warm-up frame during start-up).
+static druxTarget *columnTarget(const druxTarget *scratch)
+{
+  if (druxTargetTop < 1) return nullptr;
+  const druxTarget *dest = druxTargetStack[druxTargetTop];
+  if (!dest || dest->width <= scratch->width + 1) return nullptr;
+  if (!blurColumnTarget) blurColumnTarget = druxTargetCreate(druxScreenWidth / 2 + 1, druxScreenHeight, TEX_NOMIPMAP);
+  druxTarget *c = blurColumnTarget;
+  if (!c || scratch->width + 1 > c->width || dest->height > c->height) return nullptr;
+  return c;
+}
+
+static void blurColumns(GLhandleARB p, druxTarget *scratch, druxTarget *columnsTarget, float scale, int radius)
+{
+  const druxTarget *dest = druxTargetStack[druxTargetTop];
+  int width = scratch->width, height = dest->height;
+
+  // Vertical blur of the scratch columns at the caller's rows, in the
+  // corner of the column target, then once more one column to the right
+  // for the repeated last column.
+  druxTargetPush(columnsTarget);
+  druxState2D(DRUX_NODEPTH);
+  glViewport(0, 0, width, height);
+  glUseProgramObjectARB(p);
+  druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, 0x22);
+  uniform2f(p, "direction", 0.0f, scale / (float)scratch->height);
+  glUniform1iARB(glGetUniformLocationARB(p, "radius"), radius);
+  druxQuad();
+  glViewport(1, 0, width, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(width, 0, 1, height);
+  druxQuad();
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgramObjectARB(0);
+  druxTargetPop();
+
+  // Stretched across the caller's target, which is cleared first.
+  glClear(GL_COLOR_BUFFER_BIT);
+  druxState2D(DRUX_NODEPTH);
+  druxDisableTextureUnits();
+  druxBindTargetTexture(columnsTarget, GL_TEXTURE0_ARB, TEX_CLAMP | TEX_NOMIPMAP);
+  druxTexScale(0, (float)width / (float)columnsTarget->width, (float)height / (float)columnsTarget->height, 1);
+  glColor4f(1, 1, 1, 1);
+  druxQuad();
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+}
+
 void postBlur(druxTarget *source, druxTarget *scratch, float scale, int radius, float minus)
 {
   GLhandleARB p = blurProgram;
@@ -121,13 +183,19 @@ void postBlur(druxTarget *source, druxTarget *scratch, float scale, int radius, 
   druxTargetPop();
 
   // Vertical half into the caller's target; "minus" stays from above.
+  int verticalRadius = (int)((double)radius * (double)scratch->height / (double)source->height);
+  druxTarget *columns = minus == 0.0f ? columnTarget(scratch) : nullptr;
+  if (columns) {
+    blurColumns(p, scratch, columns, scale, verticalRadius);
+    restoreMatrices();
+    return;
+  }
   glClear(GL_COLOR_BUFFER_BIT);
   druxState2D(DRUX_NODEPTH);
   glUseProgramObjectARB(p);
   druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, 0x22);
   uniform2f(p, "direction", 0.0f, scale / (float)scratch->height);
-  glUniform1iARB(glGetUniformLocationARB(p, "radius"),
-                 (int)((double)radius * (double)scratch->height / (double)source->height));
+  glUniform1iARB(glGetUniformLocationARB(p, "radius"), verticalRadius);
   druxQuad();
   glUseProgramObjectARB(0);
   restoreMatrices();

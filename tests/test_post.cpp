@@ -114,4 +114,65 @@ TEST_F(Blur, ColumnSpreadsAsAGaussianOverTheRadius)
   EXPECT_NEAR(sum, 255, 12);
 }
 
+// Fills the target with a white column at x and a white row at y on black.
+void whiteCross(druxTarget *target, int x, int y)
+{
+  whiteColumn(target, x);
+  druxTargetPush(target);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, y, target->width, 1);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  druxTargetPop();
+}
+
+std::vector<unsigned char> readAll(druxTarget *target)
+{
+  std::vector<unsigned char> rgba((size_t)target->width * target->height * 4);
+  druxTargetPush(target);
+  glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+  testReadPixels(0, 0, target->width, target->height, rgba.data());
+  druxTargetPop();
+  return rgba;
+}
+
+// A half-size scratch blurred into a full-size target: the glow's case. The
+// picture matches the direct vertical pass, which a negligible "minus"
+// selects, up to rounding; near the edges too, and with the target cleared.
+TEST_F(Blur, IntoAWiderTargetMatchesTheDirectPass)
+{
+  druxTarget *source = druxTargetCreate(W / 2, H / 2, TEX_NOMIPMAP);
+  druxTarget *scratch = druxTargetCreate(W / 2, H / 2, TEX_NOMIPMAP);
+  druxTarget *wide = druxTargetCreate(W, H, TEX_NOMIPMAP);
+  druxTarget *direct = druxTargetCreate(W, H, TEX_NOMIPMAP);
+  struct Case { int x, y, radius; } cases[] = {
+    {W / 4, H / 4, 6},        // middle
+    {W / 2 - 1, H / 2 - 1, 4},  // last column and row: the edge clamp
+    {0, 0, 9},                // first column and row
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "cross at " << c.x << ", " << c.y << ", radius " << c.radius);
+    whiteCross(source, c.x, c.y);
+    for (druxTarget *dest : {wide, direct}) {
+      druxTargetPush(dest);
+      glClearColor(0, 1, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      postBlur(source, scratch, 1.0f, c.radius, dest == wide ? 0.0f : 1e-9f);
+      druxTargetPop();
+    }
+    std::vector<unsigned char> a = readAll(wide), b = readAll(direct);
+    int worst = 0, lit = 0;
+    for (size_t i = 0; i < a.size(); i++) {
+      int d = a[i] > b[i] ? a[i] - b[i] : b[i] - a[i];
+      if (d > worst) worst = d;
+      if (i % 4 == 0 && b[i] > 8) lit++;
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(lit, W + H);  // the cross is there, blurred, in both
+    EXPECT_EQ(a[1], a[0]);  // grey, no green left from before
+  }
+  EXPECT_EQ(druxTargetTop, 0);
+}
+
 }  // namespace
