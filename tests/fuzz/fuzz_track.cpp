@@ -11,7 +11,10 @@ namespace {
 void checkLookup(const sync_track *t, double row, float lo, float hi, int finite)
 {
   float v = sync_get_value(t, row);
-  if (finite && !(v >= lo && v <= hi)) fuzzFail("value outside the range of the keys");
+  // k0 + (k1 - k0) * t cancels when the keys differ by many orders of
+  // magnitude (4e37 and 0.02 give 0 at t = 1), so the range has a margin.
+  double margin = 1e-6 * fmax(fabs(lo), fabs(hi));
+  if (finite && !(v >= lo - margin && v <= hi + margin)) fuzzFail("value outside the range of the keys");
   int i = sync_get_int(t, row);
   if (fabsf(v) < 1e9f && i != (int)floorf(v)) fuzzFail("sync_get_int is not the floor of the value");
 }
