@@ -5,6 +5,7 @@
 # Seeds are made fresh into build-fuzz/seeds/; what a run learns stays in
 # build-fuzz/corpus/, crashing inputs in build-fuzz/artifacts/, logs in
 # build-fuzz/logs/. Exit status 1 when a target found something.
+# FUZZ_SEED fixes libFuzzer's random seed (./test.sh uses 1); default: random.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which="${1:-all}"
@@ -46,7 +47,7 @@ for t in "${targets[@]}"; do
   # The hard limit covers start-up and the final merge of a long run.
   if ! timeout --kill-after=10 $((seconds + 120)) $B/tests/fuzz/fuzz_$t \
       -max_total_time="$seconds" -max_len="${maxlen[$t]}" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -close_fd_mask=2 -artifact_prefix=$B/artifacts/$t/ \
+      -seed="${FUZZ_SEED:-0}" -print_final_stats=1 -close_fd_mask=2 -artifact_prefix=$B/artifacts/$t/ \
       $B/corpus/$t $B/seeds/$t >$B/logs/$t.log 2>&1; then
     status=1
     echo "fuzz_$t FOUND SOMETHING (log: $B/logs/$t.log, inputs: $B/artifacts/$t/)"
