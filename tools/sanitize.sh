@@ -11,7 +11,7 @@ B=build-asan
 if [ ! -f $B/CMakeCache.txt ]; then
   cmake -S . -B $B -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENZAL_SANITIZE=ON >/dev/null
 fi
-cmake --build $B -j2 >$B.log 2>&1 || { tail -n 40 $B.log; exit 1; }
+cmake --build $B -j2 >$B/build.log 2>&1 || { tail -n 40 $B/build.log; exit 1; }
 gcc -shared -fPIC -o $B/keep_libraries.so tools/sanitize/keep_libraries.c
 
 unset DISPLAY
