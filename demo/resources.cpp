@@ -108,6 +108,9 @@ void prepareResources(void)
     particleTarget = makeParticleTexture(positions, count, &texcoords);
     particleCount = count;
     if (positions && texcoords && count > 0) makeFieldBuffers(positions, texcoords, count);
+    // The texture and the buffers hold copies; the samples are done with.
+    free(positions);
+    free(normals);
     free(texcoords);
   }
 

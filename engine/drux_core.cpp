@@ -11,6 +11,7 @@ int druxQuit = 0;
 int druxLoadingDone = 0;
 int druxLoadingCount = 0;
 const druxColor druxBlack = {0.0f, 0.0f, 0.0f, 1.0f};
+jmp_buf *druxFatalJump = nullptr;
 
 static char fatalText[8000];
 static char warnText[8000];
@@ -21,6 +22,7 @@ void druxFatal(const char *text)
 {
   platMessageBox(text, 1);
   if (druxOverride()) return;
+  if (druxFatalJump) longjmp(*druxFatalJump, 1);
   druxCloseWindow();
   platShutdown();
   exit(DRUX_FATAL_EXIT_CODE);

@@ -1,6 +1,7 @@
 // Engine-wide services: fatal errors and warnings, checked allocation, the
 // loading progress bar and the quit counter. Any module may call these.
 #pragma once
+#include <setjmp.h>
 #include <stddef.h>
 #include "drux_types.h"
 
@@ -18,6 +19,10 @@ int druxOverride(void);
 // Error box, then (without the override) close the window, restore the
 // display and exit with code 1. Returns only under the override.
 void druxFatal(const char *text);
+// Fuzzing harnesses set this so that a fatal error without the override
+// longjmps here (window and display untouched) instead of ending the
+// process; they get the next input in the same process. Null in the program.
+extern jmp_buf *druxFatalJump;
 void druxFatalf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Warning box; always returns.
 void druxWarn(const char *text);

@@ -66,7 +66,21 @@ unsigned char *druxReadJPEG(const char *path, int *width, int *height)
   }
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, file);
+  // libjpeg's own whole-image buffers (progressive files) stay within this;
+  // past it the decoder fails instead of taking memory a header asked for.
+  info.mem->max_memory_to_use = DRUX_JPEG_DECODER_MEMORY;
   jpeg_read_header(&info, TRUE);
+  // A damaged header can claim any size up to 65535 x 65535: refused before
+  // anything of that size is allocated.
+  if (info.image_width > DRUX_MAX_IMAGE_SIDE || info.image_height > DRUX_MAX_IMAGE_SIDE ||
+      (unsigned long)info.image_width * info.image_height > DRUX_MAX_IMAGE_PIXELS) {
+    unsigned w = info.image_width, h = info.image_height;
+    jpeg_destroy_decompress(&info);
+    fclose(file);
+    druxFatalf("image too large: %s is %u x %u pixels (at most %d x %d, %d pixels)", path, w, h, DRUX_MAX_IMAGE_SIDE,
+               DRUX_MAX_IMAGE_SIDE, DRUX_MAX_IMAGE_PIXELS);
+    return placeholderImage(width, height);
+  }
   // Greyscale files come out as RGB like every other image.
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);

@@ -7,6 +7,7 @@
 #include "drux_window.h"
 
 Texture *druxWhiteTexture = nullptr;
+Texture *druxConsoleTextures[2] = {nullptr, nullptr};
 
 static void openAndCheck(void)
 {
@@ -16,9 +17,10 @@ static void openAndCheck(void)
   druxInitFBO();
   druxInitGLSL();
   druxCheckAlpha();
-  // Two console textures nothing draws; they count on the loading bar.
-  druxSolidTexture(128, 128, 0, 0, 0, 0, 0);
-  druxSolidTexture(128, 128, 0, 0, 0, 0, 0);
+  // Two console textures nothing draws; they count on the loading bar and,
+  // like every resource, are kept for the whole process.
+  druxConsoleTextures[0] = druxSolidTexture(128, 128, 0, 0, 0, 0, 0);
+  druxConsoleTextures[1] = druxSolidTexture(128, 128, 0, 0, 0, 0, 0);
   druxWhiteTexture = druxSolidTexture(1, 1, 255, 255, 255, 255, TEX_NOMIPMAP);
 }
 

@@ -32,6 +32,7 @@ void druxSetCustomMode(int width, int height);
 
 // The white 1 x 1 texture made at set-up.
 extern Texture *druxWhiteTexture;
+extern Texture *druxConsoleTextures[2];   // made at set-up, never drawn
 
 // The setup dialog: 1 after "Run" (display globals set), 0 after "Exit".
 int druxSetupDialog(void);

@@ -1,5 +1,6 @@
 // Key search and interpolation.
 #include <assert.h>
+#include <limits.h>
 #include <math.h>
 #include "sync.h"
 
@@ -42,4 +43,13 @@ float sync_get_value(const sync_track *t, double row)
   }
 }
 
-int sync_get_int(const sync_track *t, double row) { return (int)floor(sync_get_value(t, row)); }
+int sync_get_int(const sync_track *t, double row)
+{
+  // A damaged file can hold any float: values beyond int are clamped and
+  // NaN reads as 0, instead of an undefined conversion.
+  double v = floor(sync_get_value(t, row));
+  if (v != v) return 0;
+  if (v <= (double)INT_MIN) return INT_MIN;
+  if (v >= (double)INT_MAX) return INT_MAX;
+  return (int)v;
+}

@@ -197,6 +197,57 @@ TEST_F(ImageFailures, DamagedFilesAreFatalWithTheirName)
   }
 }
 
+// A header may claim up to 65535 x 65535 pixels. Found by fuzzing: a 490-byte
+// file claiming 30258 x 60166 made the loader ask for 5.4 GB. Sizes are
+// patched into a small file's frame header: refused ones are named as too
+// large, accepted ones get as far as decoding the (missing) data.
+TEST_F(ImageFailures, HeadersClaimingHugeImagesAreRefusedBeforeAllocating)
+{
+  struct Case { int width, height; bool refused; };
+  const Case cases[] = {
+      {8193, 8, true},  {8, 8193, true},     {4097, 4097, true}, {8192, 2049, true},
+      {8192, 8, false}, {8192, 2048, false}, {2048, 1024, false},
+  };
+  std::string small = writeJpeg("small.jpg", 8, 8, 3, gradient);
+  FILE *f = fopen(small.c_str(), "rb");
+  std::vector<unsigned char> bytes(4096);
+  bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+  fclose(f);
+  size_t sof = 2;
+  while (sof + 9 < bytes.size() && bytes[sof + 1] != 0xC0) sof += 2 + (bytes[sof + 2] << 8 | bytes[sof + 3]);
+  ASSERT_EQ(bytes[sof + 1], 0xC0);
+  for (const Case &c : cases) {
+    std::vector<unsigned char> patched = bytes;
+    patched[sof + 5] = (unsigned char)(c.height >> 8);
+    patched[sof + 6] = (unsigned char)c.height;
+    patched[sof + 7] = (unsigned char)(c.width >> 8);
+    patched[sof + 8] = (unsigned char)c.width;
+    std::string name = "claims-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".jpg";
+    std::string path = tempDir() + "/" + name;
+    f = fopen(path.c_str(), "wb");
+    fwrite(patched.data(), 1, patched.size(), f);
+    fclose(f);
+    std::string expected = c.refused ? "image too large: .*" + name + " is " + std::to_string(c.width) + " x " +
+                                           std::to_string(c.height) + " pixels"
+                                     : "error decoding JPEG .*" + name;
+    EXPECT_EXIT(readImage(path), ::testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE), expected) << name;
+  }
+  std::string found = std::string(QZ_SOURCE_DIR) + "/tests/fixtures/jpeg-huge-header.jpg";
+  EXPECT_EXIT(readImage(found), ::testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE),
+              "image too large: .*jpeg-huge-header.jpg is 30258 x 60166 pixels");
+  // Under the override the caller gets a 1 x 1 picture.
+  setenv("FUCK_DRUX", "1", 1);
+  ::testing::internal::CaptureStderr();
+  int w = 0, h = 0;
+  unsigned char *rgb = druxReadJPEG(found.c_str(), &w, &h);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  unsetenv("FUCK_DRUX");
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 1);
+  EXPECT_NE(err.find("image too large"), std::string::npos);
+  free(rgb);
+}
+
 TEST_F(ImageFailures, MissingFileAndMissingPaths)
 {
   EXPECT_EXIT(druxLoadTexture("data/no-such-image.jpg", nullptr, 0), ::testing::ExitedWithCode(1),

@@ -1,5 +1,6 @@
 // Sync tracks: interpolation, key search, and reading damaged track files.
 #include <gtest/gtest.h>
+#include <climits>
 #include <cmath>
 #include <stdio.h>
 #include <string.h>
@@ -69,6 +70,22 @@ TEST(SyncValue, IntegerFormFloors)
   EXPECT_EQ(sync_get_int(&t, 0.0), 1);
 }
 
+TEST(SyncValue, IntegerFormClampsValuesBeyondInt)
+{
+  const struct {
+    float value;
+    int expected;
+  } cases[] = {
+      {-1.70141e38f, INT_MIN}, {1.70141e38f, INT_MAX}, {INFINITY, INT_MAX}, {-INFINITY, INT_MIN},
+      {NAN, 0},                {2147483648.0f, INT_MAX}, {-2147483648.0f, INT_MIN}, {-3.5f, -4},
+  };
+  for (const auto &c : cases) {
+    std::vector<track_key> keys = {{0, c.value, KEY_STEP}};
+    sync_track t = makeTrack(keys);
+    EXPECT_EQ(sync_get_int(&t, 0.0), c.expected) << c.value;
+  }
+}
+
 TEST(SyncSearch, FindsKeysOrInsertionPoints)
 {
   std::vector<track_key> keys = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}};
@@ -93,7 +110,7 @@ protected:
   {
     std::string path = dir + "/" + name;
     FILE *f = fopen(path.c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
     return path;
   }
@@ -155,6 +172,23 @@ TEST_F(SyncFiles, ReadsWellFormedAndDamagedFiles)
   EXPECT_EQ(t.keys[0].row, 4);
   EXPECT_EQ(t.keys[0].value, 1.5f);
   EXPECT_EQ(t.keys[0].type, -2);
+  free(t.keys);
+}
+
+// Found by fuzzing: three keys, the first at row 44288 with value -1.7e38;
+// every row of the show lies before it and reads that value, which
+// sync_get_int converted to int unchecked.
+TEST_F(SyncFiles, HugeValueFromAFileReadsAsAClampedInt)
+{
+  const std::vector<unsigned char> bytes = {
+      0x03, 0x00, 0x00, 0x00, 0x00, 0xad, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0xa0, 0x01,
+      0x00, 0x00, 0x00, 0x00, 0x80, 0x3f, 0x00, 0x98, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  std::string path = write("huge.track", bytes);
+  sync_track t = {(char *)"t", nullptr, 0};
+  ASSERT_EQ(sync_load_track(&t, path.c_str()), 0);
+  ASSERT_EQ(t.num_keys, 3);
+  for (double row = 0; row < 2000; row += 0.5) ASSERT_EQ(sync_get_int(&t, row), INT_MIN) << row;
+  EXPECT_EQ(sync_get_int(&t, 27262976.0), 0);   // the second key holds 0
   free(t.keys);
 }
 

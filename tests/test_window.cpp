@@ -1,5 +1,6 @@
 // The window layer: a real GL window headless, messages, quit rules.
 #include <gtest/gtest.h>
+#include <setjmp.h>
 #include <SDL2/SDL.h>
 #include "drux_core.h"
 #include "drux_gl.h"
@@ -110,6 +111,38 @@ TEST(WindowDeathTest, FatalErrorsExitWithCodeOneAndSayWhy)
   EXPECT_EXIT(druxFatal("malloc fail"), ::testing::ExitedWithCode(1), "DRUX error: malloc fail");
   EXPECT_EXIT(druxFatalf("error opening file: %s", "data/x.jpg"), ::testing::ExitedWithCode(1),
               "error opening file: data/x.jpg");
+}
+
+// 1 when druxFatal jumped back here, 0 when it returned.
+static int fatalJumped(const char *text)
+{
+  jmp_buf jump;
+  druxFatalJump = &jump;
+  if (setjmp(jump) != 0) {
+    druxFatalJump = nullptr;
+    return 1;
+  }
+  druxFatal(text);
+  druxFatalJump = nullptr;
+  return 0;
+}
+
+// The fuzzing harnesses' way back: without the override a fatal jumps
+// instead of exiting; with it, druxFatal still returns as it always does.
+TEST(Window, FatalJumpHandsControlBackToTheHarness)
+{
+  for (int override = 0; override < 2; override++) {
+    if (override)
+      setenv("FUCK_DRUX", "", 1);
+    else
+      unsetenv("FUCK_DRUX");
+    testing::internal::CaptureStderr();
+    int jumped = fatalJumped("hooked");
+    std::string err = testing::internal::GetCapturedStderr();
+    unsetenv("FUCK_DRUX");
+    EXPECT_EQ(jumped, !override) << override;
+    EXPECT_NE(err.find("DRUX error: hooked"), std::string::npos) << override;
+  }
 }
 
 TEST(Window, FormattedMessagesAreBounded)

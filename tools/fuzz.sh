@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (ASan + UBSan, clang) in build-fuzz/ and runs
+# one target or all of them, one at a time, each for SECONDS.
+#   tools/fuzz.sh [all|track|obj|jpeg|ext] [SECONDS]     (default: all 60)
+# Seeds are made fresh into build-fuzz/seeds/; what a run learns stays in
+# build-fuzz/corpus/, crashing inputs in build-fuzz/artifacts/, logs in
+# build-fuzz/logs/. Exit status 1 when a target found something.
+# FUZZ_SEED fixes libFuzzer's random seed (./test.sh uses 1); default: random.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+which="${1:-all}"
+seconds="${2:-60}"
+case "$which" in
+  all) targets=(track obj jpeg ext) ;;
+  track|obj|jpeg|ext) targets=("$which") ;;
+  *) echo "usage: tools/fuzz.sh [all|track|obj|jpeg|ext] [SECONDS]" >&2; exit 2 ;;
+esac
+
+# clang and its libFuzzer runtime, only for fuzzing (not needed by ./test.sh).
+if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "Installing clang and libclang-rt-14-dev"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+fi
+tools/install-deps.sh
+
+B=build-fuzz
+if [ ! -f $B/CMakeCache.txt ]; then
+  CC=clang CXX=clang++ cmake -S . -B $B -DCMAKE_BUILD_TYPE=Release -DQUENZAL_FUZZ=ON >/dev/null
+fi
+cmake --build $B -j2 --target fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") >$B/build.log 2>&1 || {
+  tail -n 40 $B/build.log; exit 1; }
+rm -rf $B/seeds
+$B/tests/fuzz/fuzz_seeds . $B/seeds
+
+declare -A maxlen=([track]=4096 [obj]=8192 [jpeg]=65536 [ext]=4096)
+unset DISPLAY
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+status=0
+for t in "${targets[@]}"; do
+  mkdir -p $B/corpus/$t $B/artifacts/$t $B/logs
+  echo "== fuzz_$t for ${seconds}s"
+  # The hard limit covers start-up and the final merge of a long run.
+  if ! timeout --kill-after=10 $((seconds + 120)) $B/tests/fuzz/fuzz_$t \
+      -max_total_time="$seconds" -max_len="${maxlen[$t]}" -timeout=10 -rss_limit_mb=2048 \
+      -seed="${FUZZ_SEED:-0}" -print_final_stats=1 -close_fd_mask=2 -artifact_prefix=$B/artifacts/$t/ \
+      $B/corpus/$t $B/seeds/$t >$B/logs/$t.log 2>&1; then
+    status=1
+    echo "fuzz_$t FOUND SOMETHING (log: $B/logs/$t.log, inputs: $B/artifacts/$t/)"
+  fi
+  grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' $B/logs/$t.log || true
+  grep -E 'ERROR|INVARIANT|SUMMARY' $B/logs/$t.log | head -n 5 || true
+done
+exit $status
