@@ -9,6 +9,15 @@ sync_device *syncDevice = nullptr;
 sync_track *syncPartikle = nullptr;
 sync_track *syncPartfx = nullptr;
 
+int musicOpenTracks(void)
+{
+  syncDevice = sync_open_device("data/sync");
+  if (!syncDevice) return 0;
+  syncPartikle = sync_request_track(syncDevice, "partikle");
+  syncPartfx = sync_request_track(syncDevice, "partfx");
+  return 1;
+}
+
 void musicStart(void)
 {
   if (!platAudioInit(-1, 44100, druxWindow)) druxFatal("failed to init bass");
@@ -23,13 +32,10 @@ void musicStart(void)
   if (seconds * ROWS_PER_SECOND < DEMO_END_TIME * 64.0)
     druxFatalf("error opening tune %s: it lasts %.1f s, the show needs %.1f s", SOUNDTRACK_PATH, seconds,
                DEMO_END_TIME * 64.0 / ROWS_PER_SECOND);
-  syncDevice = sync_open_device("data/sync");
-  if (!syncDevice) {
+  if (!musicOpenTracks()) {
     druxFatal("error initializing rocket");
     return;
   }
-  syncPartikle = sync_request_track(syncDevice, "partikle");
-  syncPartfx = sync_request_track(syncDevice, "partfx");
   platAudioStart();
   platChannelPlay(musicStream, 0);
 }

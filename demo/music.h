@@ -12,6 +12,9 @@ extern sync_device *syncDevice;
 extern sync_track *syncPartikle;
 extern sync_track *syncPartfx;
 
+// Opens the sync device and requests the two tracks; 0 when the device
+// cannot be opened.
+int musicOpenTracks(void);
 void musicStart(void);
 void musicStop(void);
 double musicRow(PlatStream stream);

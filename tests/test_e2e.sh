@@ -214,6 +214,24 @@ finish_app 1
 no_windows || fail "windows left after \"Exit\": $(drux_windows)"
 echo "  ok ($((SECONDS - started)) s)"
 
+# --- Fatal ends --------------------------------------------------------------
+# Run from the started app's dialog to its fatal end: the error box, TEXT on
+# stderr, exit code 1 once the box is dismissed, no window left, the desktop
+# back. SHOT, when given, gets a screenshot of the box.
+expect_fatal_box() {  # TEXT [SHOT]
+  wait_for_dialog
+  press "$DIALOG" Return
+  wait_for $STARTUP_TIMEOUT has_window box || fail "no error box within $STARTUP_TIMEOUT s"
+  if [ -n "${2:-}" ]; then import -window root "$2"; fi
+  BOX=$(window_of box)
+  wait_for 10 grep -q "$1" "$TMP/err" || fail "the fatal text is not on stderr"
+  press "$BOX" Return
+  finish_app 30
+  [ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC after the fatal error, expected 1"
+  wait_for 10 no_windows || fail "windows left after the fatal error: $(drux_windows)"
+  check_desktop
+}
+
 # --- A missing soundtrack --------------------------------------------------
 echo "A missing data file ends with an error box and exit code 1"
 started=$SECONDS
@@ -226,32 +244,13 @@ for f in "$ROOT"/data/*; do
   [ "$(basename "$f")" = soundtrack.mp3 ] || ln -s "$f" "$RUN/data/"
 done
 start_app "$RUN" "$RUN/quenzal"
-wait_for_dialog
-press "$DIALOG" Return
-wait_for $STARTUP_TIMEOUT has_window box || fail "no error box within $STARTUP_TIMEOUT s"
-import -window root "$SHOTS/error-box.png"
-BOX=$(window_of box)
-wait_for 10 grep -q "error opening tune" "$TMP/err" || fail "the fatal text is not on stderr"
-press "$BOX" Return
-finish_app 30
-[ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC after the fatal error, expected 1"
-wait_for 10 no_windows || fail "windows left after the fatal error: $(drux_windows)"
-check_desktop
+expect_fatal_box "error opening tune" "$SHOTS/error-box.png"
 echo "  ok ($((SECONDS - started)) s)"
 # --- No audio device ---------------------------------------------------------
 echo "Without an audio device: the error box, exit code 1, the desktop back"
 started=$SECONDS
 # An audio driver that does not exist stands for a machine without sound.
 AUDIO_DRIVER=no-such-driver start_app "$ROOT" "$BIN"
-wait_for_dialog
-press "$DIALOG" Return
-wait_for $STARTUP_TIMEOUT has_window box || fail "no error box within $STARTUP_TIMEOUT s"
-BOX=$(window_of box)
-wait_for 10 grep -q "DRUX error: failed to init bass" "$TMP/err" || fail "the fatal text is not on stderr"
-press "$BOX" Return
-finish_app 30
-[ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC without an audio device, expected 1"
-wait_for 10 no_windows || fail "windows left after the fatal error: $(drux_windows)"
-check_desktop
+expect_fatal_box "DRUX error: failed to init bass"
 echo "  ok ($((SECONDS - started)) s)"
 echo "PASS (screenshots in $SHOTS)"

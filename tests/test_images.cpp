@@ -75,6 +75,18 @@ std::vector<unsigned char> level0(const Texture *t)
   return rgba;
 }
 
+// druxReadJPEG under the developer override, where a fatal returns; the
+// warnings it wrote go to *err.
+unsigned char *readUnderOverride(const std::string &path, int *w, int *h, std::string *err)
+{
+  setenv("FUCK_DRUX", "1", 1);
+  ::testing::internal::CaptureStderr();
+  unsigned char *rgb = druxReadJPEG(path.c_str(), w, h);
+  *err = ::testing::internal::GetCapturedStderr();
+  unsetenv("FUCK_DRUX");
+  return rgb;
+}
+
 }  // namespace
 
 TEST(Images, ColourAndAlphaFromOneFileGiveAlphaEqualToRed)
@@ -236,12 +248,9 @@ TEST_F(ImageFailures, HeadersClaimingHugeImagesAreRefusedBeforeAllocating)
   EXPECT_EXIT(readImage(found), ::testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE),
               "image too large: .*jpeg-huge-header.jpg is 30258 x 60166 pixels");
   // Under the override the caller gets a 1 x 1 picture.
-  setenv("FUCK_DRUX", "1", 1);
-  ::testing::internal::CaptureStderr();
   int w = 0, h = 0;
-  unsigned char *rgb = druxReadJPEG(found.c_str(), &w, &h);
-  std::string err = ::testing::internal::GetCapturedStderr();
-  unsetenv("FUCK_DRUX");
+  std::string err;
+  unsigned char *rgb = readUnderOverride(found, &w, &h, &err);
   EXPECT_EQ(w, 1);
   EXPECT_EQ(h, 1);
   EXPECT_NE(err.find("image too large"), std::string::npos);
@@ -294,12 +303,9 @@ TEST(Images, OverrideKeepsGoingWithSafeResults)
 TEST_F(ImageFailures, DamagedFileUnderTheOverrideGivesAPlaceholder)
 {
   std::string path = damaged("truncated2.jpg", 400, false);
-  setenv("FUCK_DRUX", "1", 1);
-  ::testing::internal::CaptureStderr();
   int w = 0, h = 0;
-  unsigned char *rgb = druxReadJPEG(path.c_str(), &w, &h);
-  std::string err = ::testing::internal::GetCapturedStderr();
-  unsetenv("FUCK_DRUX");
+  std::string err;
+  unsigned char *rgb = readUnderOverride(path, &w, &h, &err);
   EXPECT_NE(err.find("DRUX error: error decoding JPEG " + path), std::string::npos) << err;
   ASSERT_NE(rgb, nullptr);
   EXPECT_EQ(w, 1);

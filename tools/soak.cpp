@@ -288,13 +288,10 @@ int runPasses(int count)
   prepareResources();
   druxLoadingDone = 1;
   demoWarmUp();
-  syncDevice = sync_open_device("data/sync");
-  if (!syncDevice) {
+  if (!musicOpenTracks()) {
     failure("cannot open the sync device");
     return 1;
   }
-  syncPartikle = sync_request_track(syncDevice, "partikle");
-  syncPartfx = sync_request_track(syncDevice, "partfx");
   const int perUnit = 8;
   int frames = (int)(DEMO_END_TIME * perUnit) + 1;
   printf("soak passes: %d passes of %d frames, %dx%d\n", count, frames, WIDTH, HEIGHT);

@@ -6,7 +6,7 @@
 #include "drux_gl.h"
 #include "drux_state.h"
 #include "drux_window.h"
-#include "music.h"    // sync device and tracks
+#include "music.h"    // musicOpenTracks
 #include "render_session.h"
 #include "resources.h"
 #include "timeline.h"
@@ -59,13 +59,10 @@ int renderStart(int width, int height, float aspect, int resourcesOnly, StartupT
   demoWarmUp();
   times->warmUp = wallClock() - t2;
 
-  syncDevice = sync_open_device("data/sync");
-  if (!syncDevice) {
+  if (!musicOpenTracks()) {
     fprintf(stderr, "quenzal-render: cannot open the sync device\n");
     return 0;
   }
-  syncPartikle = sync_request_track(syncDevice, "partikle");
-  syncPartfx = sync_request_track(syncDevice, "partfx");
   return 1;
 }
 
