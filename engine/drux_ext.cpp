@@ -59,10 +59,10 @@ void druxInitExtensions(void)
     druxFatal("wglGetProcAddress error on basic opengl 3.5 functions - what the fuck is wrong with your drivers? "
               "I need 3d textures!");
 
-  // The final pixel format (24 colour bits, 8 alpha, 16 depth, double
-  // buffered) is chosen by the platform layer when the final window is
-  // made; there is no pixel-format entry point to fetch, so this check has
-  // nothing that could be missing and always passes.
+  // The final window's pixel format (24 colour bits, 8 alpha) is chosen
+  // through this entry point; without it the classic choice asks for the
+  // same and the alpha check below decides.
+  if (!platLoadPixelFormatChooser()) druxWarn("Error fetching address for wglChoosePixelFormatARB");
 
   if (!druxReopenWindow(druxFullscreen, 16, "DRUX", 0, 0, druxWindowProc)) druxFatal("window init failed");
 }

@@ -3,9 +3,7 @@
 // The pointers are named drux_<gl name> so they never collide with symbols
 // that libGL exports; the macros below let the code call them by GL names.
 #pragma once
-#include <GL/gl.h>   // GL 1.x functions, types and enums
-#include <GL/glu.h>  // gluPerspective, gluLookAt, gluOrtho2D, gluBuild2DMipmaps
-#include <GL/glext.h> // extension enums and function-pointer types
+#include "plat_gl.h"  // the system's gl.h, glu.h and glext.h
 
 #define DRUX_GL_PROC_GROUPS(X) \
   X(multitexture) \

@@ -41,8 +41,8 @@ PlatWindow *druxCreateWindow(const char *className, const char *title, int fulls
 {
   (void)className;
   // Only the final window asks for alpha; both ask for the mode's colour depth.
-  static const PlatPixelFormat classic = {24, 0, 16, 0, 1, 0};
-  static const PlatPixelFormat final = {24, 8, 16, 0, 1, 0};
+  static const PlatPixelFormat classic = {24, 0, 16, 0, 1, 0, 0};
+  static const PlatPixelFormat final = {24, 8, 16, 0, 1, 0, 1};
   PlatPixelFormat f = (className && strcmp(className, "DRUX (FSAA)") == 0) ? final : classic;
   PlatWindow *w = platCreateWindow(title, x, y, width, height, fullscreen, &f, proc);
   if (!w) druxWarn("RegisterClass failed");
@@ -63,7 +63,7 @@ PlatWindow *druxOpenWindow(int fullscreen, int depthBits, const char *title, int
   firstWindow = druxCreateWindow("DRUX", title, fullscreen, x, y, mode.width, mode.height, proc);
   if (!firstWindow) return nullptr;
   platShowCursor(!fullscreen);
-  if (!platCreateContext(firstWindow, &druxDepthBits)) return nullptr;
+  if (platCreateContext(firstWindow, &druxDepthBits) != PLAT_CONTEXT_MADE) return nullptr;
   return firstWindow;
 }
 
@@ -80,8 +80,10 @@ int druxReopenWindow(int fullscreen, int depthBits, const char *title, int x, in
   if (!readMode(druxDisplayMode, &mode)) return 0;
   druxWindow = druxCreateWindow("DRUX (FSAA)", title, fullscreen, x, y, druxScreenWidth, druxScreenHeight, proc);
   if (!druxWindow) return 0;
-  if (!platCreateContext(druxWindow, &druxDepthBits)) return 0;
-  return 1;
+  int made = platCreateContext(druxWindow, &druxDepthBits);
+  if (made == PLAT_CONTEXT_NO_FORMAT)
+    druxFatal("Did not find any suitable pixelformats without multisampling, try with FSAA");
+  return made == PLAT_CONTEXT_MADE;
 }
 
 static const char *restoreResultName(int result)

@@ -1,7 +1,8 @@
 // Platform layer: windows with a GL context, the message queue, display
 // modes, message boxes and time. The engine sees Win32-shaped messages
 // (id, wParam, lParam) so its window procedure and transport keys read the
-// same on every backend. The SDL2 backend is plat_window_sdl.cpp.
+// same on every backend. Backends: plat_window_sdl.cpp (SDL2) and
+// plat_window_win32.cpp (user32, gdi32 and WGL).
 #pragma once
 #include <stdint.h>
 
@@ -52,7 +53,13 @@ struct PlatPixelFormat {
   int stencilBits;
   int doubleBuffer;
   int samples;        // 0: no multisampling
+  int extended;       // chosen through the pixel-format extension once
+                      // platLoadPixelFormatChooser found it; else the
+                      // classic choice
 };
+
+// platCreateContext's results.
+enum { PLAT_CONTEXT_FAILED = 0, PLAT_CONTEXT_MADE = 1, PLAT_CONTEXT_NO_FORMAT = 2 };
 
 int platInit(void);   // once, before anything else; 0 on failure
 void platShutdown(void);
@@ -71,14 +78,21 @@ int platRestoreDisplayMode(void);
 // width and height are its client area. Null on failure.
 PlatWindow *platCreateWindow(const char *title, int x, int y, int width, int height,
                              int fullscreen, const PlatPixelFormat *format, PlatWindowProc proc);
-// Creates the window's GL context and makes it current; 1 on success.
-// Reports the depth bits obtained.
+// Gives the window its pixel format, creates its GL context and makes it
+// current: PLAT_CONTEXT_MADE, PLAT_CONTEXT_NO_FORMAT when the extended
+// choice finds no format, or PLAT_CONTEXT_FAILED. Reports the depth bits
+// obtained.
 int platCreateContext(PlatWindow *window, int *depthBitsObtained);
+// With a context current: fetches what an extended pixel-format choice
+// needs (WGL: wglChoosePixelFormatARB); 1 when it is there. Backends that
+// choose formats by attributes themselves always have it.
+int platLoadPixelFormatChooser(void);
 void platDeleteContext(PlatWindow *window);
 // Destroys the window; its procedure gets WM_DESTROY first.
 void platDestroyWindow(PlatWindow *window);
 void platSwapBuffers(PlatWindow *window);
 void platShowCursor(int show);
+// An entry point of the current context; GL 1.1 names too. Null when missing.
 void *platGetProcAddress(const char *name);
 // Size of the window's drawable in pixels.
 void platGetDrawableSize(PlatWindow *window, int *width, int *height);

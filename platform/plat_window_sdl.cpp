@@ -120,18 +120,21 @@ PlatWindow *platCreateWindow(const char *title, int x, int y, int width, int hei
 
 int platCreateContext(PlatWindow *w, int *depthBits)
 {
-  if (!w || !w->alive) return 0;
+  if (!w || !w->alive) return PLAT_CONTEXT_FAILED;
   w->context = SDL_GL_CreateContext(w->sdl);
   if (!w->context) {
     fprintf(stderr, "SDL_GL_CreateContext: %s\n", SDL_GetError());
-    return 0;
+    return PLAT_CONTEXT_FAILED;
   }
-  if (SDL_GL_MakeCurrent(w->sdl, w->context) != 0) return 0;
+  if (SDL_GL_MakeCurrent(w->sdl, w->context) != 0) return PLAT_CONTEXT_FAILED;
   int depth = 0;
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
   if (depthBits) *depthBits = depth;
-  return 1;
+  return PLAT_CONTEXT_MADE;
 }
+
+// SDL chooses the format from the attributes set at window creation.
+int platLoadPixelFormatChooser(void) { return 1; }
 
 void platDeleteContext(PlatWindow *w)
 {

@@ -94,7 +94,7 @@ TEST(Window, EscapeAndClosingTheWindowRequestQuit)
 TEST(Window, DestroyingTheFirstWindowPostsNoQuit)
 {
   ASSERT_EQ(platInit(), 1);
-  static const PlatPixelFormat format = {24, 0, 16, 0, 1, 0};
+  static const PlatPixelFormat format = {24, 0, 16, 0, 1, 0, 0};
   PlatWindow *w = platCreateWindow("DRUX", 0, 0, 32, 32, 0, &format, druxWindowProc);
   ASSERT_NE(w, nullptr);
   PlatMessage m;

@@ -1,3 +1,4 @@
 # The music analysis; run by the build (demo/tables.cmake) on data/soundtrack.mp3.
+pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
 add_executable(analyze ${CMAKE_CURRENT_LIST_DIR}/analyze/analyze.cpp)
 target_link_libraries(analyze PRIVATE PkgConfig::MPG123 PkgConfig::FFTW3F m)

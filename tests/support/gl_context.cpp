@@ -8,9 +8,9 @@
 int testOpenGL(int width, int height)
 {
   if (!platInit()) return 0;
-  static const PlatPixelFormat format = {24, 8, 16, 0, 1, 0};
+  static const PlatPixelFormat format = {24, 8, 16, 0, 1, 0, 1};
   PlatWindow *w = platCreateWindow("DRUX", 0, 0, width, height, 0, &format, druxWindowProc);
-  if (!w || !platCreateContext(w, &druxDepthBits)) return 0;
+  if (!w || platCreateContext(w, &druxDepthBits) != PLAT_CONTEXT_MADE) return 0;
   druxWindow = w;
   druxFullscreen = 0;
   druxScreenWidth = width;
