@@ -8,9 +8,9 @@ set(QUENZAL_MINGW_TRIPLE x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${QUENZAL_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${QUENZAL_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${QUENZAL_MINGW_TRIPLE}-windres)
-# windres runs a C preprocessor; name ours so it does not depend on which
-# alternative x86_64/i686-w64-mingw32-gcc points at.
-set(CMAKE_RC_FLAGS_INIT "--preprocessor=${QUENZAL_MINGW_TRIPLE}-gcc-posix")
+# windres would preprocess with the unsuffixed gcc, an alternative that may be
+# missing; naming the compiler drops windres' own preprocessor flags, so repeat them.
+set(CMAKE_RC_FLAGS_INIT "--preprocessor=${QUENZAL_MINGW_TRIPLE}-gcc-posix --preprocessor-arg=-E --preprocessor-arg=-xc --preprocessor-arg=-DRC_INVOKED")
 
 # try_compile re-reads this file in a fresh project: pass the prefix on.
 if(NOT QUENZAL_WINDOWS_DEPS AND DEFINED ENV{QUENZAL_WINDOWS_DEPS})

@@ -11,6 +11,7 @@ if [ $# -ne 3 ]; then
   exit 2
 fi
 ARCH=$1
+# mpg123's x86-64 and x86 choices pick the best decoder at run time (SSE, AVX ...).
 case "$ARCH" in
   x86_64) MINGW_PKG=g++-mingw-w64-x86-64-posix; MPG123_CPU=x86-64 ;;
   i686) MINGW_PKG=g++-mingw-w64-i686-posix; MPG123_CPU=x86 ;;
@@ -36,35 +37,39 @@ unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR CFLAGS CXXFLAGS CPPFLAGS LDFLAGS LI
 
 mkdir -p "$DEPS/logs" "$DEPS/stamps"
 
+# apt waits for a dpkg lock held by someone else instead of failing.
+APT=(apt-get -o DPkg::Lock::Timeout=600)
+
 # Host tools, installed only when something has to be built.
 ensure_tools() {
   local p missing=()
-  for p in "$MINGW_PKG" binutils-mingw-w64-${ARCH/_/-} make cmake pkg-config nasm tar bzip2 xz-utils gzip; do
+  for p in "$MINGW_PKG" "binutils-mingw-w64-${ARCH/_/-}" make cmake pkg-config nasm tar bzip2 xz-utils gzip; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+    $SUDO "${APT[@]}" update -qq
+    $SUDO env DEBIAN_FRONTEND=noninteractive "${APT[@]}" install -y -qq "${missing[@]}"
   fi
 }
 
-# apt-get source needs deb-src entries; mirror the binary Debian entries.
+# apt-get source needs deb-src entries: mirror the binary Debian ones.
 ensure_deb_src() {
-  if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  [ -n "$(apt-cache showsrc zlib 2>/dev/null)" ] && return 0
+  if ! grep -qsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+      /etc/apt/sources.list.d/*.sources; then
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
       sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
         $SUDO tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
-    elif [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+    elif grep -qs '^deb ' /etc/apt/sources.list; then
       sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
         $SUDO tee /etc/apt/sources.list.d/debian-src.list >/dev/null
     else
       echo "no Debian apt source found to mirror as deb-src" >&2
       return 1
     fi
-    $SUDO apt-get update -qq
-  elif [ -z "$(apt-cache showsrc zlib 2>/dev/null)" ]; then
-    $SUDO apt-get update -qq
   fi
+  $SUDO "${APT[@]}" update -qq
+  [ -n "$(apt-cache showsrc zlib 2>/dev/null)" ] || { echo "apt still knows no source packages" >&2; return 1; }
 }
 
 # Upstream tarball of a source package, once fetched and checked: SOURCES_DIR
@@ -74,13 +79,14 @@ orig_tarball() {
   return 0
 }
 
-# Fetches one package's upstream tarball. The mirror may lack some files of
-# the newest (security) upload, so older versions of the release are tried
-# too; their .orig is usually the same. apt-get's exit status is not trusted
-# (a missing .asc fails it although the tarball arrived): the SHA256 decides.
+# Fetches one package's upstream tarball, newest version first. The mirror may
+# lack some files of the newest (security) upload, so older versions of the
+# release are tried too; their .orig is usually the same. apt-get's exit
+# status is not trusted (a missing .asc fails it although the tarball
+# arrived): the SHA256 from the Sources index decides.
 fetch_orig() {
   local pkg=$1 spec uris line name sum
-  for spec in "$pkg" $(apt-cache showsrc "$pkg" | awk -v p="$pkg" '/^Version:/ {print p "=" $2}' | sort -u -r -V); do
+  for spec in $(apt-cache showsrc "$pkg" | awk -v p="$pkg" '/^Version:/ {print p "=" $2}' | sort -u -r -V); do
     uris=$(cd "$SOURCES" && apt-get source --print-uris --download-only "$spec" 2>&1) || true
     # apt leaves out a file it already holds and has checked.
     name=$(echo "$uris" | sed -n "s/^Skipping already downloaded file '\(.*\.orig\.tar\.[a-z0-9]*\)'$/\1/p" | head -n 1)
@@ -104,12 +110,13 @@ fetch_orig() {
   return 1
 }
 
-# Fetches the missing tarballs once; a lock keeps two targets built at the
-# same time from downloading into SOURCES_DIR together.
-ensure_sources() {
+# Installs tools and fetches the missing tarballs, once; the lock keeps two
+# targets built at the same time from downloading into SOURCES_DIR together.
+prepare() {
   local lib pkg
   exec 9>"$SOURCES/.lock"
   flock 9
+  ensure_tools
   for lib in "${ALL_LIBS[@]}"; do
     pkg=${SRCPKG[$lib]}
     [ -n "$(orig_tarball "$pkg")" ] && [ -f "$(orig_tarball "$pkg")" ] && continue
@@ -139,16 +146,17 @@ build_zlib() {
 
 build_libpng() {
   unpack libpng
-  ./configure --host="$HOST" --prefix="$DEPS" --enable-static --disable-shared --disable-tools \
-    CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib"
-  make -j"$JOBS" install
+  ./configure --host="$HOST" --prefix="$DEPS" --enable-static --disable-shared \
+    --disable-dependency-tracking CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib"
+  # No configure switch for the tools in this version: leave them out here.
+  make -j"$JOBS" install bin_PROGRAMS=
 }
 
 build_libjpeg-turbo() {
   unpack libjpeg-turbo
+  # nasm (installed above) assembles the SIMD code for both targets.
   cmake -S . -B _build -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DQUENZAL_WINDOWS_DEPS="$DEPS" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$DEPS" \
-    -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON -DREQUIRE_SIMD=ON
   cmake --build _build -j "$JOBS"
   cmake --install _build
@@ -157,9 +165,68 @@ build_libjpeg-turbo() {
 build_mpg123() {
   unpack mpg123
   ./configure --host="$HOST" --prefix="$DEPS" --enable-static --disable-shared \
-    --disable-components --enable-libmpg123 --disable-modules --with-cpu="$MPG123_CPU"
-  make -j"$JOBS" install
+    --disable-dependency-tracking --disable-modules --with-audio=dummy --with-cpu="$MPG123_CPU"
+  # This version has no switch to skip the programs, libout123 and libsyn123:
+  # build and install only libmpg123.
+  make -j"$JOBS" src/libmpg123/libmpg123.la
+  make install-libLTLIBRARIES install-includeHEADERS install-nodist_includeHEADERS install-pkgconfigDATA \
+    lib_LTLIBRARIES=src/libmpg123/libmpg123.la include_HEADERS=src/libmpg123/fmt123.h \
+    nodist_include_HEADERS=src/libmpg123/mpg123.h pkgconfig_DATA=libmpg123.pc
+  check_mpg123_names
 }
+
+# The installed mpg123.h renames the off_t functions (mpg123_open_64 ...) only
+# when the caller sets _FILE_OFFSET_BITS. A C++ program with default flags must
+# link against the names the library exports; so must one asking for 64 bits.
+check_mpg123_names() {
+  cat >names.cpp <<'CPP'
+#include <mpg123.h>
+int main(int argc, char **argv)
+{
+    if (mpg123_init() != MPG123_OK) return 1;
+    int err = 0;
+    mpg123_handle *mh = mpg123_new(nullptr, &err);
+    if (!mh) { mpg123_plain_strerror(err); return 1; }
+    mpg123_param(mh, MPG123_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_format_none(mh);
+    mpg123_format(mh, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (argc > 1 && mpg123_open(mh, argv[1]) == MPG123_OK) {
+        unsigned char buf[4096];
+        size_t done = 0;
+        mpg123_scan(mh);
+        off_t samples = mpg123_length(mh);
+        mpg123_read(mh, buf, sizeof buf, &done);
+        mpg123_close(mh);
+        err = samples > 0 ? 0 : 1;
+    }
+    mpg123_delete(mh);
+    mpg123_exit();
+    return err;
+}
+CPP
+  local flags libs
+  read -ra libs <<<"$(pkg-config --static --libs libmpg123)"
+  for flags in "" "-D_FILE_OFFSET_BITS=64"; do
+    echo "linking mpg123 names check with flags '$flags'"
+    "$CXX" ${flags:+"$flags"} -std=c++17 -I"$DEPS/include" names.cpp -o names.exe -static "${libs[@]}"
+  done
+}
+
+# What each library must have installed.
+check_installed() {
+  local f absent=0 files
+  read -ra files <<<"${INSTALLED[$1]}"
+  for f in "${files[@]}"; do
+    [ -e "$DEPS/$f" ] || { echo "missing after install: $DEPS/$f"; absent=1; }
+  done
+  return $absent
+}
+declare -A INSTALLED=(
+  [zlib]="lib/libz.a include/zlib.h include/zconf.h lib/pkgconfig/zlib.pc"
+  [libpng]="lib/libpng16.a lib/libpng.a include/png.h include/libpng16/png.h lib/pkgconfig/libpng16.pc"
+  [libjpeg-turbo]="lib/libjpeg.a include/jpeglib.h include/jconfig.h include/jmorecfg.h include/jerror.h lib/pkgconfig/libjpeg.pc"
+  [mpg123]="lib/libmpg123.a include/mpg123.h include/fmt123.h lib/pkgconfig/libmpg123.pc"
+)
 
 for lib in "${ALL_LIBS[@]}"; do
   stamp=$DEPS/stamps/$lib
@@ -172,9 +239,9 @@ for lib in "${ALL_LIBS[@]}"; do
   set +e
   (
     set -e
-    ensure_tools
-    ensure_sources
+    prepare
     "build_$lib"
+    check_installed "$lib"
   ) >"$log" 2>&1
   rc=$?
   set -e
