@@ -52,7 +52,7 @@ struct PlatPixelFormat {
   int depthBits;
   int stencilBits;
   int doubleBuffer;
-  int samples;        // 0: no multisampling
+  int samples;        // 0: no multisampling; the WGL backend never asks for it
   int extended;       // chosen through the pixel-format extension once
                       // platLoadPixelFormatChooser found it; else the
                       // classic choice
@@ -68,8 +68,9 @@ void platShutdown(void);
 int platEnumDisplayMode(int index, PlatDisplayMode *mode);
 // Switches the display to the mode (full screen); 1 on success.
 int platChangeDisplayMode(const PlatDisplayMode *mode);
-// Back to the desktop mode; 0 on success, else a negative Win32-style
-// DISP_CHANGE code.
+// Back to the desktop mode; 0 on success, else a Win32-style DISP_CHANGE
+// code (negative, or 1 for DISP_CHANGE_RESTART). The Win32 backend also
+// gives back a mode still changed when the process calls exit().
 int platRestoreDisplayMode(void);
 
 // Creates a visible window whose surface has the pixel format (GL needs it
@@ -88,9 +89,12 @@ int platCreateContext(PlatWindow *window, int *depthBitsObtained);
 // choose formats by attributes themselves always have it.
 int platLoadPixelFormatChooser(void);
 void platDeleteContext(PlatWindow *window);
-// Destroys the window; its procedure gets WM_DESTROY first.
+// Destroys the window; its procedure gets WM_DESTROY first. A window the
+// default handling of WM_CLOSE destroyed may still be passed here and to
+// platDeleteContext: nothing happens.
 void platDestroyWindow(PlatWindow *window);
 void platSwapBuffers(PlatWindow *window);
+// Win32 counts these calls (ShowCursor): each hide needs its own show.
 void platShowCursor(int show);
 // An entry point of the current context; GL 1.1 names too. Null when missing.
 void *platGetProcAddress(const char *name);
