@@ -3,17 +3,19 @@
 // so the engine's dialog procedure keeps its error checks). The operations
 // work on a platform-neutral model of the dialog (plat_dialog.cpp); a
 // backend shows the model as a window and writes the user's choices back
-// into it. The GTK 3 backend is plat_dialog_gtk.cpp.
+// into it. The GTK 3 backend is plat_dialog_gtk.cpp, the Win32 one
+// plat_dialog_win32.cpp with its template in plat_dialog_win32.rc.
 #pragma once
 #include <stdint.h>
+#include "plat_dialog_ids.h"  // the ids, shared with the Win32 resource script
 
 enum {
-  PLAT_DLG_CANCEL = 2,   // Escape or a close request: the cancel command
-  PLAT_DLG_RUN = 1001,
-  PLAT_DLG_EXIT = 1002,
-  PLAT_DLG_FULLSCREEN = 1003,
-  PLAT_DLG_MODES = 1005,
-  PLAT_DLG_ASPECTS = 1006,
+  PLAT_DLG_CANCEL = PLAT_IDC_CANCEL,  // Escape or a close request: the cancel command
+  PLAT_DLG_RUN = PLAT_IDC_RUN,
+  PLAT_DLG_EXIT = PLAT_IDC_EXIT,
+  PLAT_DLG_FULLSCREEN = PLAT_IDC_FULLSCREEN,
+  PLAT_DLG_MODES = PLAT_IDC_MODES,
+  PLAT_DLG_ASPECTS = PLAT_IDC_ASPECTS,
 };
 enum { PLAT_LB_ERR = -1 };
 // platDialogRun's result when no dialog could be shown (no display).
