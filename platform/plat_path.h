@@ -1,4 +1,6 @@
-// Platform layer: where the program runs from.
+// Platform layer: where the program runs from, and the few file-system
+// operations the programs need. Paths may use '/' on every system.
+// Backends: plat_path_posix.cpp and plat_path_win32.cpp.
 #pragma once
 
 // Directory of the running executable, without a trailing slash; 0 when unknown.
@@ -7,3 +9,10 @@ int platExecutableDir(char *out, int size);
 int platIsDirectory(const char *path);
 // Makes path the working directory; 1 on success.
 int platChangeDirectory(const char *path);
+// Creates the directory (its parent must exist); 1 when it exists afterwards.
+int platMakeDirectory(const char *path);
+// path made absolute against the working directory, so it still names the
+// same file after a change of directory; 0 when it does not fit in size bytes.
+int platAbsolutePath(const char *path, char *out, int size);
+// Deletes a file; 1 on success.
+int platRemoveFile(const char *path);

@@ -1,4 +1,6 @@
 // POSIX backend of plat_path.h (Linux: /proc/self/exe).
+#include <errno.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,3 +26,22 @@ int platIsDirectory(const char *path)
 }
 
 int platChangeDirectory(const char *path) { return chdir(path) == 0; }
+
+int platMakeDirectory(const char *path)
+{
+  if (mkdir(path, 0777) == 0) return 1;
+  return errno == EEXIST && platIsDirectory(path);
+}
+
+int platAbsolutePath(const char *path, char *out, int size)
+{
+  char cwd[4096];
+  int n;
+  if (path[0] == '/' || !getcwd(cwd, sizeof(cwd)))
+    n = snprintf(out, (size_t)size, "%s", path);
+  else
+    n = snprintf(out, (size_t)size, "%s/%s", cwd, path);
+  return n >= 0 && n < size;
+}
+
+int platRemoveFile(const char *path) { return unlink(path) == 0; }

@@ -1,30 +1,32 @@
 // Measures the music clock against wall time: plays data/soundtrack.mp3
-// (any audio driver, SDL_AUDIODRIVER=dummy works) for N seconds, reading
-// the row every ~16 ms as the frame loop would, and prints the drift
-// between music time and wall time and the largest frame-to-frame step.
+// (any audio device; on Linux SDL_AUDIODRIVER=dummy works) for N seconds,
+// reading the row every ~16 ms as the frame loop would, and prints the
+// drift between music time and wall time and the largest frame-to-frame
+// step.
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <SDL2/SDL.h>
 #include "app.h"
 #include "music.h"
 #include "plat_audio.h"
+#include "plat_clock.h"
+#include "plat_window.h"   // platSleep
 
 int main(int argc, char **argv)
 {
   double seconds = argc > 1 ? atof(argv[1]) : 60.0;
   demoFindData();
-  if (SDL_Init(0) != 0 || !platAudioInit(-1, 44100, nullptr)) return 1;
+  if (!platAudioInit(-1, 44100, nullptr)) return 1;
   PlatStream s = platStreamCreateFile("data/soundtrack.mp3");
   if (!s) return 1;
   platAudioStart();
   platChannelPlay(s, 0);
-  Uint64 freq = SDL_GetPerformanceFrequency(), t0 = SDL_GetPerformanceCounter();
+  double t0 = platWallSeconds();
   double startRow = musicRow(s), last = startRow, maxStep = 0, maxDrift = 0, sumStep = 0, maxJitter = 0, lastWall = 0;
   long frames = 0;
   for (;;) {
-    SDL_Delay(16);
-    double wall = (double)(SDL_GetPerformanceCounter() - t0) / freq;
+    platSleep(16);
+    double wall = platWallSeconds() - t0;
     double row = musicRow(s);
     double step = (row - last) / 64.0;  // demo-time units
     // How far a frame's step in music time strays from its step in wall time.

@@ -1,11 +1,11 @@
 #include <stdio.h>
-#include <sys/resource.h>   // getrusage: peak resident memory
 #include <vector>
 #include "bench.h"
 #include "drux_passtrace.h"
 #include "drux_window.h"    // druxScreenWidth, druxScreenHeight
 #include "frame_stats.h"
 #include "music.h"          // DEMO_END_TIME
+#include "plat_clock.h"
 #include "reference_passes.h"
 #include "render_session.h"
 
@@ -34,9 +34,9 @@ int runBench(const RenderOptions &o)
   double firstFrame = 0.0, startupTotal = 0.0;
   for (size_t i = 0; i < times.size(); i++) {
     druxPassTraceStart();
-    double cpu = cpuClock();
+    double cpu = platCpuSeconds();
     double spent = renderFrame(times[i], 64.0 * (double)times[i]);
-    demoCpu.push_back(cpuClock() - cpu);
+    demoCpu.push_back(platCpuSeconds() - cpu);
     druxPassTraceStop();
     if (i == 0) {
       firstFrame = spent;
@@ -46,9 +46,9 @@ int runBench(const RenderOptions &o)
     int passes = druxPassCount < DRUX_PASS_TRACE_SIZE ? druxPassCount : DRUX_PASS_TRACE_SIZE;
     if (druxPassCount < fewest) fewest = druxPassCount;
     if (druxPassCount > most) most = druxPassCount;
-    cpu = cpuClock();
+    cpu = platCpuSeconds();
     reference.push_back(referenceReplay(druxPassTrace, passes));
-    referenceCpu.push_back(cpuClock() - cpu);
+    referenceCpu.push_back(platCpuSeconds() - cpu);
   }
   int w = druxScreenWidth, h = druxScreenHeight;
   renderStop();
@@ -70,8 +70,7 @@ int runBench(const RenderOptions &o)
   printf("\n");
   printf("start-up to first frame: %.3f s (set-up %.3f, resources %.3f, warm-up %.3f, first frame %.3f)\n",
          startupTotal, startup.setup, startup.resources, startup.warmUp, firstFrame);
-  struct rusage usage;
-  if (getrusage(RUSAGE_SELF, &usage) == 0)
-    printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+  long long peak = platPeakMemoryBytes();
+  if (peak > 0) printf("peak resident memory: %.1f MB\n", (double)peak / (1024.0 * 1024.0));
   return 0;
 }

@@ -1,19 +1,12 @@
 #include <stdio.h>
-#include <time.h>     // clock_gettime
-#include <unistd.h>   // isatty
+#include "plat_clock.h"
+#include "plat_console.h"   // platStderrIsTerminal
 #include "progress.h"
 
 // A terminal line is redrawn ten times a second at most; a log gets a line
 // every ten seconds.
 static const double TERMINAL_PERIOD = 0.1, LOG_PERIOD = 10.0;
 static const int BAR_WIDTH = 24;
-
-static double wallSeconds(void)
-{
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
 
 static void clockText(char *text, size_t size, double seconds)
 {
@@ -58,20 +51,20 @@ static void show(Progress *p, int done, double now)
 void progressStart(Progress *p, int total)
 {
   p->total = total;
-  p->start = wallSeconds();
+  p->start = platWallSeconds();
   p->lastShown = p->start;
-  p->terminal = isatty(2);
+  p->terminal = platStderrIsTerminal();
   if (p->terminal) show(p, 0, p->start);
 }
 
 void progressUpdate(Progress *p, int done)
 {
-  double now = wallSeconds();
+  double now = platWallSeconds();
   if (now - p->lastShown >= (p->terminal ? TERMINAL_PERIOD : LOG_PERIOD)) show(p, done, now);
 }
 
 void progressFinish(Progress *p, int done)
 {
-  show(p, done, wallSeconds());
+  show(p, done, platWallSeconds());
   if (p->terminal) fputc('\n', stderr);
 }

@@ -3,8 +3,8 @@
 #include "drux_state.h"
 #include "drux_target.h"
 #include "drux_window.h"   // druxWhiteTexture
+#include "plat_clock.h"
 #include "reference_passes.h"
-#include "render_session.h"  // wallClock
 
 static GLhandleARB oneTapProgram;
 
@@ -22,7 +22,7 @@ static int isScreen(const druxTarget *t) { return t == druxTargetStack[0]; }
 
 double referenceReplay(druxTarget *const *trace, int count)
 {
-  double start = wallClock();
+  double start = platWallSeconds();
   // Each pass reads the last other target with a colour texture, as a
   // post pass reads its predecessor's result; the first one reads the
   // frame's last such target other than its own.
@@ -51,5 +51,5 @@ double referenceReplay(druxTarget *const *trace, int count)
   glUseProgramObjectARB(0);
   if (pushed) druxTargetPop();
   glFinish();
-  return wallClock() - start;
+  return platWallSeconds() - start;
 }

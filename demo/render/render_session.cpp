@@ -1,40 +1,14 @@
 #include <stdio.h>
-#include <time.h>     // clock_gettime
-#include <unistd.h>   // getcwd
 #include "app.h"      // demoFindData, demoWarmUp
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_state.h"
 #include "drux_window.h"
 #include "music.h"    // musicOpenTracks
+#include "plat_clock.h"
 #include "render_session.h"
 #include "resources.h"
 #include "timeline.h"
-
-double wallClock(void)
-{
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
-
-double cpuClock(void)
-{
-  timespec ts;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
-
-int absolutePath(const char *path, char *out, int size)
-{
-  char cwd[4096];
-  int n;
-  if (path[0] == '/' || !getcwd(cwd, sizeof(cwd)))
-    n = snprintf(out, (size_t)size, "%s", path);
-  else
-    n = snprintf(out, (size_t)size, "%s/%s", cwd, path);
-  return n >= 0 && n < size;
-}
 
 int renderStart(int width, int height, float aspect, int resourcesOnly, StartupTimes *times)
 {
@@ -42,12 +16,12 @@ int renderStart(int width, int height, float aspect, int resourcesOnly, StartupT
     fprintf(stderr, "quenzal-render: no data directory found\n");
     return 0;
   }
-  double t0 = wallClock();
+  double t0 = platWallSeconds();
   druxSetupWindowed(width, height, aspect);
   times->setupSteps = druxLoadingCount;
-  double t1 = wallClock();
+  double t1 = platWallSeconds();
   prepareResources();
-  double t2 = wallClock();
+  double t2 = platWallSeconds();
   times->setup = t1 - t0;
   times->resources = t2 - t1;
   times->warmUp = 0.0;
@@ -57,7 +31,7 @@ int renderStart(int width, int height, float aspect, int resourcesOnly, StartupT
   druxReset(&druxBlack);
   druxLoadingDone = 1;
   demoWarmUp();
-  times->warmUp = wallClock() - t2;
+  times->warmUp = platWallSeconds() - t2;
 
   if (!musicOpenTracks()) {
     fprintf(stderr, "quenzal-render: cannot open the sync device\n");
@@ -70,10 +44,10 @@ void renderStop(void) { druxCloseWindow(); }
 
 double renderFrame(float t, double row)
 {
-  double start = wallClock();
+  double start = platWallSeconds();
   demoTimeline(t, row);
   glFinish();
-  return wallClock() - start;
+  return platWallSeconds() - start;
 }
 
 void readFrame(std::vector<unsigned char> &pixels)

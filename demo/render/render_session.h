@@ -8,9 +8,8 @@ struct StartupTimes {
   int setupSteps;                    // loading steps of the engine set-up
 };
 
-// Output paths relative to where the renderer was started, made absolute
-// before start-up changes to the data directory. 0 when too long.
-int absolutePath(const char *path, char *out, int size);
+// Output paths are made absolute (platAbsolutePath) before this, as it
+// changes to the directory holding data/.
 // Finds data/, opens a window of width x height, prepares every resource,
 // renders the warm-up frame and opens the sync tracks. With `resourcesOnly`
 // it stops after the resources. 0 with a message on failure.
@@ -20,6 +19,3 @@ void renderStop(void);
 double renderFrame(float t, double row);
 // The frame just drawn, bottom row first, RGBA; then the buffers swap.
 void readFrame(std::vector<unsigned char> &pixels);
-double wallClock(void);
-// CPU seconds of the whole process, the GL driver's threads included.
-double cpuClock(void);

@@ -1,17 +1,16 @@
-#include <errno.h>
 #include <stdio.h>
-#include <sys/stat.h>   // mkdir
 #include <vector>
 #include "drux_window.h"   // druxScreenWidth, druxScreenHeight
 #include "frame_clock.h"
 #include "frame_stats.h"
+#include "plat_path.h"     // platAbsolutePath, platMakeDirectory
 #include "png_write.h"
 #include "render_session.h"
 #include "stills.h"
 
 static int makeDirectory(const char *path)
 {
-  if (mkdir(path, 0777) != 0 && errno != EEXIST) {
+  if (!platMakeDirectory(path)) {
     fprintf(stderr, "quenzal-render: cannot create %s\n", path);
     return 0;
   }
@@ -28,7 +27,7 @@ static int writeFrame(const char *path, const std::vector<unsigned char> &pixels
 int renderStills(const RenderOptions &o)
 {
   char out[4096];
-  if (!absolutePath(o.out, out, sizeof(out))) return 1;
+  if (!platAbsolutePath(o.out, out, sizeof(out))) return 1;
   StartupTimes startup;
   if (!renderStart(o.width, o.height, o.aspect, 0, &startup)) return 1;
   int many = o.mode == RENDER_STILLS;
@@ -52,7 +51,7 @@ int renderStills(const RenderOptions &o)
 int renderSequence(const RenderOptions &o)
 {
   char out[4096];
-  if (o.out && !absolutePath(o.out, out, sizeof(out))) return 1;
+  if (o.out && !platAbsolutePath(o.out, out, sizeof(out))) return 1;
   StartupTimes startup;
   if (!renderStart(o.width, o.height, o.aspect, 0, &startup)) return 1;
   int ok = !o.out || makeDirectory(out);

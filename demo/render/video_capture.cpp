@@ -1,43 +1,26 @@
-#include <errno.h>
-#include <signal.h>
 #include <stdio.h>
-#include <string.h>
-#include <unistd.h>    // unlink
 #include <vector>
 #include "drux_window.h"   // druxScreenWidth, druxScreenHeight
-#include "ffmpeg_child.h"
 #include "frame_clock.h"
+#include "plat_clock.h"
+#include "plat_console.h"  // platCatchInterrupt, platInterrupted
+#include "plat_path.h"     // platAbsolutePath, platRemoveFile
+#include "plat_process.h"
 #include "progress.h"
 #include "render_session.h"
 #include "video_capture.h"
 
-static volatile sig_atomic_t interrupted = 0;
-
-static void onInterrupt(int) { interrupted = 1; }
-
-static void catchSignals(void)
-{
-  struct sigaction sa;
-  memset(&sa, 0, sizeof(sa));
-  sa.sa_handler = onInterrupt;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, nullptr);
-  // A dead ffmpeg must show as a failed write, not end us.
-  signal(SIGPIPE, SIG_IGN);
-}
-
 static int reportChildFailure(const char *step, int status)
 {
-  if (status > 128)
-    fprintf(stderr, "quenzal-render: ffmpeg (%s) ended by signal %d\n", step, status - 128);
+  if (platProcessSignal(status))
+    fprintf(stderr, "quenzal-render: ffmpeg (%s) ended by signal %d\n", step, platProcessSignal(status));
   else
     fprintf(stderr, "quenzal-render: ffmpeg (%s) failed with exit status %d\n", step, status);
   return 1;
 }
 
 // Raw RGBA frames on standard input, turned upright and encoded; no sound.
-static int startEncoder(FfmpegChild *c, const char *ffmpeg, const RenderOptions &o, int w, int h,
+static int startEncoder(PlatProcess *c, const char *ffmpeg, const RenderOptions &o, int w, int h,
                         const char *videoPath)
 {
   char size[32], rate[32], crf[16];
@@ -49,7 +32,7 @@ static int startEncoder(FfmpegChild *c, const char *ffmpeg, const RenderOptions 
                         "-i", "pipe:0",
                         "-vf", "vflip", "-c:v", "libx264", "-preset", o.preset, "-crf", crf,
                         "-pix_fmt", "yuv420p", "-an", "-f", "mp4", videoPath, nullptr};
-  return ffmpegStart(c, ffmpeg, argv, 1);
+  return platProcessStart(c, ffmpeg, argv, 1);
 }
 
 // The soundtrack from the first frame's moment for exactly the video's
@@ -65,25 +48,26 @@ static int mux(const char *ffmpeg, const char *videoPath, const char *soundtrack
                         "-i", videoPath, "-ss", start, "-t", length, "-i", soundtrack,
                         "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-af", pad, "-t", length,
                         "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", out, nullptr};
-  FfmpegChild c;
-  if (!ffmpegStart(&c, ffmpeg, argv, 0)) {
-    fprintf(stderr, "quenzal-render: cannot start %s: %s\n", ffmpeg, strerror(errno));
+  PlatProcess c;
+  if (!platProcessStart(&c, ffmpeg, argv, 0)) {
+    fprintf(stderr, "quenzal-render: cannot start %s: %s\n", ffmpeg, platProcessError());
     return 1;
   }
-  int status = ffmpegFinish(&c);
+  int status = platProcessFinish(&c);
   return status == 0 ? 0 : reportChildFailure("mux", status);
 }
 
 int captureVideo(const RenderOptions &o)
 {
   char ffmpeg[4096];
-  if (!ffmpegFind(ffmpeg, sizeof(ffmpeg))) {
-    fprintf(stderr, "quenzal-render: ffmpeg not found on PATH; it comes with the Debian package \"ffmpeg\" "
-                    "(apt-get install ffmpeg)\n");
+  if (!platFindProgram("ffmpeg", ffmpeg, sizeof(ffmpeg))) {
+    char hint[128];
+    platProgramHint(hint, sizeof(hint), "ffmpeg", "ffmpeg");
+    fprintf(stderr, "quenzal-render: ffmpeg not found on PATH; %s\n", hint);
     return 1;
   }
   char out[4096], videoPath[4200], soundtrack[4200];
-  if (!absolutePath(o.out, out, sizeof(out))) {
+  if (!platAbsolutePath(o.out, out, sizeof(out))) {
     fprintf(stderr, "quenzal-render: output path too long\n");
     return 1;
   }
@@ -93,13 +77,13 @@ int captureVideo(const RenderOptions &o)
   StartupTimes startup;
   if (!renderStart(o.width, o.height, o.aspect, 0, &startup)) return 1;
   // Start-up made the data directory the current one.
-  if (!absolutePath("data/soundtrack.mp3", soundtrack, sizeof(soundtrack))) return 1;
+  if (!platAbsolutePath("data/soundtrack.mp3", soundtrack, sizeof(soundtrack))) return 1;
   int w = druxScreenWidth, h = druxScreenHeight;
 
-  catchSignals();
-  FfmpegChild encoder;
+  platCatchInterrupt();
+  PlatProcess encoder;
   if (!startEncoder(&encoder, ffmpeg, o, w, h, videoPath)) {
-    fprintf(stderr, "quenzal-render: cannot start %s: %s\n", ffmpeg, strerror(errno));
+    fprintf(stderr, "quenzal-render: cannot start %s: %s\n", ffmpeg, platProcessError());
     renderStop();
     return 1;
   }
@@ -110,11 +94,13 @@ int captureVideo(const RenderOptions &o)
   Progress progress;
   progressStart(&progress, clock.frames);
   int done = 0, broken = 0;
-  while (done < clock.frames && !interrupted) {
+  char why[256] = "";
+  while (done < clock.frames && !platInterrupted()) {
     renderFrame(frameTime(clock, done), frameRow(clock, done));
     readFrame(pixels);
-    if (!ffmpegWrite(&encoder, pixels.data(), pixels.size())) {
-      broken = errno;
+    if (!platProcessWrite(&encoder, pixels.data(), pixels.size())) {
+      broken = 1;
+      snprintf(why, sizeof(why), "%s", platProcessError());
       break;
     }
     done++;
@@ -123,30 +109,30 @@ int captureVideo(const RenderOptions &o)
   progressFinish(&progress, done);
   renderStop();
 
-  int status = ffmpegFinish(&encoder);
+  int status = platProcessFinish(&encoder);
   if (broken) {
-    fprintf(stderr, "quenzal-render: ffmpeg stopped taking frames after %d (%s)\n", done, strerror(broken));
+    fprintf(stderr, "quenzal-render: ffmpeg stopped taking frames after %d (%s)\n", done, why);
     if (status != 0) reportChildFailure("encoder", status);
-    unlink(videoPath);
+    platRemoveFile(videoPath);
     return 1;
   }
   if (status != 0) {
-    unlink(videoPath);
+    platRemoveFile(videoPath);
     return reportChildFailure("encoder", status);
   }
   if (done == 0) {
     fprintf(stderr, "quenzal-render: stopped before the first frame; no video written\n");
-    unlink(videoPath);
-    return interrupted ? CAPTURE_INTERRUPTED_EXIT : 1;
+    platRemoveFile(videoPath);
+    return platInterrupted() ? CAPTURE_INTERRUPTED_EXIT : 1;
   }
 
   double seconds = done / o.fps;
   int failed = mux(ffmpeg, videoPath, soundtrack, clock.startSeconds, seconds, out);
-  unlink(videoPath);
+  platRemoveFile(videoPath);
   if (failed) return 1;
   // Wall time up to the finished file, so the encoder's tail counts too.
-  double wall = wallClock() - progress.start;
+  double wall = platWallSeconds() - progress.start;
   fprintf(stderr, "quenzal-render: wrote %s: %d frames, %.3f s, in %.1f s (%.2f frames/s)%s\n", out, done,
-          seconds, wall, wall > 0.0 ? done / wall : 0.0, interrupted ? ", stopped by Ctrl+C" : "");
-  return interrupted ? CAPTURE_INTERRUPTED_EXIT : 0;
+          seconds, wall, wall > 0.0 ? done / wall : 0.0, platInterrupted() ? ", stopped by Ctrl+C" : "");
+  return platInterrupted() ? CAPTURE_INTERRUPTED_EXIT : 0;
 }
