@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Configures (once) and builds into build/; prints only warnings and errors.
+# Configures (once) and builds; prints only warnings and errors.
+# Usage: tools/build.sh [BUILD_DIR [CMAKE_ARGS...]]   (default: build/, Release)
 set -uo pipefail
 cd "$(dirname "$0")/.."
-if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+dir=${1:-build}
+shift || true
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  log=$(mktemp)
+  if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >"$log" 2>&1; then
+    tail -n 40 "$log"
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
 fi
 log=$(mktemp)
-cmake --build build -j"$(nproc)" >"$log" 2>&1
+cmake --build "$dir" -j"$(nproc)" >"$log" 2>&1
 rc=$?
 grep -E 'warning|error|Error' "$log" | grep -v '^--' || true
 [ $rc -ne 0 ] && tail -n 40 "$log"

@@ -9,6 +9,8 @@ PACKAGES=(
   lame sox libsox-fmt-mp3 ffmpeg
   libfreetype-dev fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm
+  wine64 pulseaudio
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
