@@ -1,8 +1,11 @@
 // Platform layer: MP3 stream playback with the operations the music clock
 // needs (init, open a file stream with exact positions, play, pause, state,
 // position in bytes, bytes <-> seconds, seek, update, free). Positions are
-// bytes of the decoded 16-bit stereo stream at 44100 Hz. The backend over
-// libmpg123 and SDL2 audio is plat_audio_sdl.cpp.
+// bytes of the decoded 16-bit stereo stream at the rate the output device
+// runs at (the rate asked of platAudioInit where the device takes it). The
+// stream and its clock are plat_audio_stream.cpp over libmpg123
+// (plat_mp3.cpp); the devices are plat_audio_sdl.cpp and
+// plat_audio_waveout.cpp.
 #pragma once
 #include <stdint.h>
 
