@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 tools/build.sh
+tools/build-windows.sh
 ctest --test-dir build --output-on-failure -j2
 # A short fuzz run of every reader (15 s each, fixed seed); tools/fuzz.sh for longer runs.
 FUZZ_SEED=1 tools/fuzz.sh all 15

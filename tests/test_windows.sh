@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# The Windows programs under Wine, as a Windows user meets them: the release
+# archives (tools/build-windows.sh) unpacked into a folder, on a virtual X
+# server (1024 x 768, 24 bits) with a null sound sink.
+#   - both archives hold the programs, data/ and readme.txt, and the
+#     programs import only DLLs that ship with Windows (the 32-bit ones are
+#     only checked: they cannot run on this machine);
+#   - the Windows-side checks of the Win32 backends (window and WGL, setup
+#     dialog, waveOut clock, child processes);
+#   - quenzal-render.exe renders three moments that the Linux renderer also
+#     renders here; they must agree within the golden-frame tolerance;
+#   - quenzal.exe end to end: the Win32 dialog, Enter runs it full screen,
+#     the picture moves and the sound plays, Space pauses both, Escape ends
+#     it with code 0 and the desktop mode back; "Exit" gives 0 and no demo
+#     window; a missing soundtrack gives the error box and code 1.
+# Usage: tests/test_windows.sh [native build dir], from the project root.
+# Screenshots are kept in build-windows/e2e/ for a look afterwards.
+set -uo pipefail
+
+ROOT=$(pwd)
+BUILD=$(cd "${1:-build}" && pwd)
+WINBUILD=$ROOT/build-windows
+SHOTS=$WINBUILD/e2e
+STARTUP_TIMEOUT=180   # dialog to playback: loading on llvmpipe under Wine is slow
+
+for tool in xdotool xwininfo xdpyinfo import convert compare parec sox unzip timeout; do
+  command -v $tool >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh)"; exit 1; }
+done
+for zip in win64 win32; do
+  [ -f "$ROOT/dist/quenzal-$zip.zip" ] || { echo "FAIL: no dist/quenzal-$zip.zip (tools/build-windows.sh)"; exit 1; }
+done
+
+TMP=$(mktemp -d)
+mkdir -p "$SHOTS"
+APP_PID=""
+WINE_ENV_DIR=$WINBUILD/wine
+WINE_ENV_TMP=$TMP
+. "$ROOT/tests/support/wine_env.sh"
+. "$ROOT/tests/support/frames.sh"
+cleanup() {
+  [ -n "$APP_PID" ] && kill -9 "$APP_PID" 2>/dev/null
+  wine_env_stop
+  rm -rf "$TMP"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAIL: $*"
+  if [ -s "$TMP/err" ]; then
+    echo "  program's stderr:"
+    tail -n 20 "$TMP/err" | sed 's/^/    /'
+  fi
+  exit 1
+}
+
+# --- The archives ------------------------------------------------------------
+echo "The release archives"
+for zip in win64 win32; do
+  mkdir -p "$TMP/$zip"
+  unzip -q "$ROOT/dist/quenzal-$zip.zip" -d "$TMP/$zip" || fail "dist/quenzal-$zip.zip does not unpack"
+  for f in quenzal.exe quenzal-render.exe readme.txt data/soundtrack.mp3 data/quenzal-logo-text2.obj; do
+    [ -s "$TMP/$zip/quenzal/$f" ] || fail "quenzal-$zip.zip has no quenzal/$f"
+  done
+  for f in "$ROOT"/data/*; do
+    cmp -s "$f" "$TMP/$zip/quenzal/data/$(basename "$f")" || fail "quenzal-$zip.zip: data/$(basename "$f") differs"
+  done
+  "$ROOT/tools/windows/check-imports.sh" "$TMP/$zip/quenzal/quenzal.exe" "$TMP/$zip/quenzal/quenzal-render.exe" ||
+    fail "quenzal-$zip.zip's programs need DLLs that Windows does not ship"
+done
+x86_64-w64-mingw32-objdump -f "$TMP/win32/quenzal/quenzal.exe" | grep 'pei-i386' >/dev/null || fail "quenzal-win32.zip's quenzal.exe is not a 32-bit program"
+x86_64-w64-mingw32-objdump -p "$TMP/win64/quenzal/quenzal.exe" | grep 'Subsystem.*Windows GUI' >/dev/null ||
+  fail "quenzal.exe is not a GUI program (a console window would open with it)"
+echo "  ok"
+
+APP=$TMP/win64/quenzal
+wine_env_start 1024x768x24
+
+# --- The Win32 backends, checked from inside -----------------------------------
+echo "The Win32 backends"
+# Each runs in the project root; some take arguments.
+declare -A TEST_ARGS=([test_win32_window]="--screen $DESKTOP" [test_win32_audio]="data/soundtrack.mp3")
+for t in "$WINBUILD"/win64/tests/test_win32_*.exe; do
+  name=$(basename "$t" .exe)
+  # shellcheck disable=SC2086
+  if timeout 300 "$WINE" "$t" ${TEST_ARGS[$name]:-} >"$TMP/$name.log" 2>&1; then
+    echo "  ok   $name ($(grep -c '^ok' "$TMP/$name.log") cases)"
+  else
+    sed 's/^/    /' "$TMP/$name.log"
+    fail "$name"
+  fi
+done
+
+# --- The same frames on both platforms ----------------------------------------
+echo "quenzal-render.exe renders what the Linux renderer renders"
+MOMENTS="5.5 13 26"
+times=$(echo $MOMENTS | tr ' ' ',')
+mkdir -p "$TMP/linux" "$TMP/wine"
+env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 \
+  "$BUILD/quenzal-render" --size 320x180 --aspect 16:9 --times "$times" --out "$TMP/linux" >/dev/null ||
+  fail "the Linux renderer failed"
+(cd "$APP" && timeout 300 "$WINE" quenzal-render.exe --size 320x180 --aspect 16:9 --times "$times" --out "$TMP/wine" \
+  >"$TMP/out" 2>"$TMP/err") || fail "quenzal-render.exe failed"
+failed=0
+for t in $MOMENTS; do
+  [ -f "$TMP/wine/$t.png" ] || fail "quenzal-render.exe wrote no $t.png"
+  size=$(identify -format '%wx%h' "$TMP/wine/$t.png")
+  [ "$size" = 320x180 ] || fail "quenzal-render.exe's $t.png is $size"
+  cp "$TMP/wine/$t.png" "$SHOTS/render-$t.png"
+  compare_frames "$t" "$TMP/linux/$t.png" "$TMP/wine/$t.png" | sed 's/^/  /' || failed=1
+done
+[ $failed -eq 0 ] || fail "the Windows frames differ from the Linux ones"
+
+# --- quenzal.exe end to end ----------------------------------------------------
+# Wine shows each top-level window as an X window with its caption: the
+# dialog, the demo window and the message boxes are all "DRUX". The demo
+# window is the one that covers the desktop; before "Run" the other one is
+# the setup dialog, after it an error box.
+drux_windows() {  # one line each: id and size
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | awk '$2 == "\"DRUX\":" {print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || continue
+    echo "$id $(xwininfo -id "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')"
+  done
+}
+demo_window() { drux_windows | awk -v d="$DESKTOP" '$2 == d {print $1; exit}'; }
+other_window() { drux_windows | awk -v d="$DESKTOP" '$2 != d {print $1; exit}'; }
+has_demo() { [ -n "$(demo_window)" ]; }
+has_other() { [ -n "$(other_window)" ]; }
+no_windows() { [ -z "$(drux_windows)" ]; }
+app_running() { kill -0 "$APP_PID" 2>/dev/null; }
+app_gone() { ! app_running; }
+
+press() {  # WINDOW KEY...
+  timeout 10 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || timeout 10 xdotool windowfocus "$1"
+  shift
+  timeout 10 xdotool key --delay 80 "$@"
+}
+
+start_app() {  # FOLDER
+  : >"$TMP/err"
+  (cd "$1" && exec "$WINE" quenzal.exe >"$TMP/out" 2>"$TMP/err") &
+  APP_PID=$!
+}
+
+finish_app() {  # SECONDS; the exit code goes to APP_RC
+  wait_for "$1" app_gone || fail "the program is still running after $1 s"
+  wait "$APP_PID"
+  APP_RC=$?
+  APP_PID=""
+}
+
+shot() { import -window root "$1" 2>/dev/null; }
+colours() { convert "$1" -format "%k" info:; }
+# Root-mean-square difference of two screenshots reduced to 32 x 24 region
+# means (0 to 1): the film grain, which changes every frame even while the
+# music stands still, averages out; motion does not.
+motion() {
+  convert "$1" -filter Box -resize '32x24!' "$TMP/m1.png"
+  convert "$2" -filter Box -resize '32x24!' "$TMP/m2.png"
+  compare -metric RMSE "$TMP/m1.png" "$TMP/m2.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+}
+# RMS level (0 to 1) of what the null sink plays for SECONDS.
+sound_level() {
+  timeout "$1" parec -d quenzal.monitor --raw --format=s16le --channels=2 --rate=44100 >"$TMP/sound.raw" 2>/dev/null
+  sox -t raw -r 44100 -e signed -b 16 -c 2 "$TMP/sound.raw" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
+}
+playing() {
+  app_running || return 0
+  shot "$TMP/shot.png" || return 1
+  [ "$(colours "$TMP/shot.png")" -gt 16 ]
+}
+check_desktop() {
+  local now
+  now=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+  [ "$now" = "$DESKTOP" ] || fail "desktop mode not restored: $now instead of $DESKTOP"
+}
+wait_for_dialog() {
+  wait_for 90 has_other || fail "no setup dialog within 90 s"
+  DIALOG=$(other_window)
+  has_demo && fail "a demo window exists while the setup dialog is shown"
+}
+
+echo "quenzal.exe: the dialog, Enter, play, Space, Escape"
+started=$SECONDS
+start_app "$APP"
+wait_for_dialog
+shot "$SHOTS/dialog.png"
+geometry=$(drux_windows | awk -v w="$DIALOG" '$1 == w {print $2}')
+echo "  setup dialog $geometry: $(colours "$SHOTS/dialog.png") colours"
+press "$DIALOG" Escape
+sleep 1
+[ "$(other_window)" = "$DIALOG" ] || fail "Escape closed the setup dialog"
+press "$DIALOG" Return
+wait_for 60 has_demo || fail "no full-screen demo window within 60 s of pressing Enter"
+has_other && fail "the setup dialog is still on screen with the demo window"
+wait_for $STARTUP_TIMEOUT playing || fail "no playback picture within $STARTUP_TIMEOUT s"
+app_running || fail "the program ended before playback"
+echo "  playback after $((SECONDS - started)) s"
+DEMO=$(demo_window)
+# The show opens dark and blurred; the logo is up after about half a minute.
+sleep 25
+shot "$TMP/a.png"
+sleep 1
+shot "$TMP/b.png"
+cp "$TMP/b.png" "$SHOTS/demo.png"
+moving=$(motion "$TMP/a.png" "$TMP/b.png")
+level=$(sound_level 2)
+echo "  playing: picture change $moving over 1 s, sound level $level"
+awk -v m="$moving" 'BEGIN {exit !(m > 0.02)}' || fail "the picture does not change while the music plays ($moving)"
+awk -v l="$level" 'BEGIN {exit !(l > 0.01)}' || fail "no sound while playing (level $level)"
+press "$DEMO" space
+sleep 1
+shot "$TMP/c.png"
+sleep 1
+shot "$TMP/d.png"
+cp "$TMP/d.png" "$SHOTS/paused.png"
+still=$(motion "$TMP/c.png" "$TMP/d.png")
+level=$(sound_level 2)
+echo "  paused: picture change $still over 1 s, sound level $level"
+awk -v m="$still" 'BEGIN {exit !(m < 0.005)}' || fail "the picture moves while paused ($still)"
+awk -v l="$level" 'BEGIN {exit !(l < 0.001)}' || fail "sound while paused (level $level)"
+press "$DEMO" space
+sleep 2
+shot "$TMP/e.png"
+resumed=$(motion "$TMP/d.png" "$TMP/e.png")
+awk -v m="$resumed" 'BEGIN {exit !(m > 0.02)}' || fail "Space did not resume the show ($resumed)"
+# Keys reach the program between frames; press again if one is lost.
+end=$((SECONDS + 40))
+while app_running && [ $SECONDS -lt $end ]; do
+  press "$DEMO" Escape
+  wait_for 5 app_gone
+done
+finish_app 5
+[ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after Escape, expected 0"
+wait_for 10 no_windows || fail "windows left after the end: $(drux_windows)"
+check_desktop
+echo "  ok ($((SECONDS - started)) s)"
+
+echo "quenzal.exe: \"Exit\" leaves before any demo window"
+started=$SECONDS
+start_app "$APP"
+wait_for_dialog
+# The focus starts on the mode list; Tab goes to the aspect list, the check
+# box, then "Exit", which takes Enter as its own click.
+press "$DIALOG" Tab Tab Tab Return
+end=$((SECONDS + 30))
+while app_running && [ $SECONDS -lt $end ]; do
+  has_demo && fail "a demo window opened after \"Exit\""
+  sleep 0.1
+done
+finish_app 1
+[ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after \"Exit\", expected 0"
+no_windows || fail "windows left after \"Exit\": $(drux_windows)"
+echo "  ok ($((SECONDS - started)) s)"
+
+echo "quenzal.exe: a missing soundtrack ends with the error box and exit code 1"
+started=$SECONDS
+RUN=$TMP/nosound
+mkdir -p "$RUN/data"
+cp "$APP"/*.exe "$RUN/"
+for f in "$APP"/data/*; do
+  [ "$(basename "$f")" = soundtrack.mp3 ] || ln -s "$f" "$RUN/data/"
+done
+start_app "$RUN"
+wait_for_dialog
+press "$DIALOG" Return
+wait_for 60 has_demo || fail "no full-screen demo window within 60 s of pressing Enter"
+wait_for $STARTUP_TIMEOUT has_other || fail "no error box within $STARTUP_TIMEOUT s"
+shot "$SHOTS/error-box.png"
+wait_for 10 grep -q "DRUX error: error opening tune" "$TMP/err" || fail "the fatal text is not on stderr"
+press "$(other_window)" Return
+finish_app 30
+[ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC after the fatal error, expected 1"
+wait_for 10 no_windows || fail "windows left after the fatal error: $(drux_windows)"
+check_desktop
+echo "  ok ($((SECONDS - started)) s)"
+echo "PASS (screenshots in $SHOTS)"
