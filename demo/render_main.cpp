@@ -23,7 +23,7 @@ int main(int argc, char **argv)
   char why[256];
   if (!parseRenderOptions(argc, argv, &o, why, sizeof(why))) {
     fprintf(stderr, "quenzal-render: %s\n", why);
-    printRenderUsage();
+    printRenderUsage(stderr);
     return 2;
   }
   switch (o.mode) {
@@ -33,6 +33,7 @@ int main(int argc, char **argv)
   case RENDER_VIDEO: return captureVideo(o);
   case RENDER_BENCH: return runBench(o);
   case RENDER_INFO: return renderInfo(o);
+  case RENDER_HELP: printRenderUsage(stdout); return 0;
   }
   return 2;
 }

@@ -99,4 +99,16 @@ TEST(RenderOptions, ModesWithTheirSettings)
   EXPECT_EQ(o.mode, RENDER_INFO);
 }
 
+TEST(RenderOptions, HelpWinsOverEverythingElse)
+{
+  const std::vector<std::vector<const char *>> lines = {
+    {"--help"}, {"-h"}, {"--bench", "--help"}, {"--time", "4", "--help"}, {"--help", "--frobnicate"},
+  };
+  for (const auto &line : lines) {
+    RenderOptions o;
+    EXPECT_TRUE(parse(line, &o)) << line[0];
+    EXPECT_EQ(o.mode, RENDER_HELP) << line[0];
+  }
+}
+
 }  // namespace

@@ -5,9 +5,9 @@
 #include "music.h"   // DEMO_END_TIME
 #include "render_options.h"
 
-void printRenderUsage(void)
+void printRenderUsage(FILE *out)
 {
-  fprintf(stderr,
+  fprintf(out,
           "usage: quenzal-render [--size WxH] [--aspect 4:3|16:10|16:9] MODE\n"
           "  --time T --out FILE.png              one frame at demo time T\n"
           "  --times T1,T2,... --out DIR          DIR/T1.png ...\n"
@@ -15,7 +15,8 @@ void printRenderUsage(void)
           "  --video FILE.mp4 [--fps N] [--from A] [--to B] [--crf Q] [--preset P]\n"
           "                                       H.264 video with the soundtrack (ffmpeg)\n"
           "  --bench [--steps N]                  frame times over the whole timeline\n"
-          "  --info                               render targets and meshes\n");
+          "  --info                               render targets and meshes\n"
+          "  --help                               this list\n");
 }
 
 static int parseDouble(const char *s, double *v)
@@ -71,6 +72,11 @@ int parseRenderOptions(int argc, char **argv, RenderOptions *o, char *why, int w
   int modes = 0, stills = 0;
   for (int i = 1; i < argc; i++) {
     const char *a = argv[i];
+    if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
+      // Asked for: the usage alone, whatever else the line holds.
+      o->mode = RENDER_HELP;
+      return 1;
+    }
     if (!strcmp(a, "--info") || !strcmp(a, "--bench")) {
       o->mode = a[2] == 'i' ? RENDER_INFO : RENDER_BENCH;
       modes++;

@@ -1,8 +1,9 @@
 // The command line of quenzal-render.
 #pragma once
+#include <stdio.h>   // FILE
 #include <vector>
 
-enum RenderMode { RENDER_STILL, RENDER_STILLS, RENDER_SEQUENCE, RENDER_VIDEO, RENDER_BENCH, RENDER_INFO };
+enum RenderMode { RENDER_STILL, RENDER_STILLS, RENDER_SEQUENCE, RENDER_VIDEO, RENDER_BENCH, RENDER_INFO, RENDER_HELP };
 
 struct RenderOptions {
   RenderMode mode = RENDER_STILL;
@@ -20,4 +21,4 @@ struct RenderOptions {
 
 // Fills o from argv. 0 with a reason in `why` when the line is not valid.
 int parseRenderOptions(int argc, char **argv, RenderOptions *o, char *why, int whySize);
-void printRenderUsage(void);
+void printRenderUsage(FILE *out);
