@@ -41,47 +41,18 @@ done
 
 TMP=$(mktemp -d)
 mkdir -p "$SHOTS"
-XVFB_PID=""
 APP_PID=""
+. "$ROOT/tests/support/desktop.sh"
 cleanup() {
   [ -n "$APP_PID" ] && kill -9 "$APP_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  desktop_stop
   wait 2>/dev/null
   rm -rf "$TMP"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-fail() {
-  echo "FAIL: $*"
-  if [ -s "$TMP/err" ]; then
-    echo "  program's stderr:"
-    tail -n 20 "$TMP/err" | sed 's/^/    /'
-  fi
-  exit 1
-}
-
-# Polls a command every 0.2 s until it succeeds; 1 after the timeout.
-wait_for() {
-  local seconds=$1
-  shift
-  local end=$((SECONDS + seconds))
-  while ! "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.2
-  done
-  return 0
-}
-
-# The X server, on a display number it picks itself.
-: >"$TMP/display"
-# -noreset: a server reset when the last client leaves refuses the next one.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-wait_for 30 test -s "$TMP/display" || fail "Xvfb did not start: $(cat "$TMP/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$TMP/display")
-wait_for 30 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
-DESKTOP=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+desktop_start 1280x720x24
 echo "Xvfb on $DISPLAY, desktop $DESKTOP"
 
 # Mapped top-level windows captioned "DRUX", one a line: id and kind.
@@ -103,29 +74,12 @@ drux_windows() {
 window_of() { drux_windows | awk -v k="$1" '$2 == k {print $1; exit}'; }
 has_window() { [ -n "$(window_of "$1")" ]; }
 no_windows() { [ -z "$(drux_windows)" ]; }
-app_running() { kill -0 "$APP_PID" 2>/dev/null; }
-app_gone() { ! app_running; }
-
-# Keys go through XTEST to the focused window, as a user's would.
-press() {
-  timeout 10 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || timeout 10 xdotool windowfocus "$1"
-  shift
-  timeout 10 xdotool key --delay 80 "$@"
-}
 
 start_app() {  # working directory, program
   : >"$TMP/err"
   (cd "$1" && exec env -u FUCK_DRUX SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}" NO_AT_BRIDGE=1 LP_NUM_THREADS=2 \
      "$2" >"$TMP/out" 2>"$TMP/err") &
   APP_PID=$!
-}
-
-# Waits for the program to end; its exit code goes to APP_RC.
-finish_app() {
-  wait_for "$1" app_gone || fail "the program is still running after $1 s"
-  wait "$APP_PID"
-  APP_RC=$?
-  APP_PID=""
 }
 
 # Brightness mean, its spread and the number of colours of a screenshot.
@@ -150,12 +104,6 @@ lit() {
 
 demo_size() { xwininfo -id "$(window_of demo)" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 fills_screen() { [ "$(demo_size)" = "$DESKTOP" ]; }
-
-check_desktop() {
-  local now
-  now=$(xdpyinfo | awk '/dimensions:/ {print $2}')
-  [ "$now" = "$DESKTOP" ] || fail "desktop mode not restored: $now instead of $DESKTOP"
-}
 
 wait_for_dialog() {
   wait_for 60 has_window setup || fail "no setup dialog within 60 s"
@@ -183,14 +131,7 @@ app_running || fail "the program ended during playback"
 cp "$TMP/shot.png" "$SHOTS/demo.png"
 echo "  playback screenshot: $(picture_stats "$SHOTS/demo.png") (mean, deviation, colours)"
 DEMO=$(window_of demo)
-# Keys reach the program only between frames; press again if one is lost.
-end=$((SECONDS + 40))
-while app_running && [ $SECONDS -lt $end ]; do
-  press "$DEMO" Escape
-  wait_for 5 app_gone
-done
-finish_app 5
-[ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after Escape, expected 0"
+quit_with_escape "$DEMO"
 wait_for 10 no_windows || fail "windows left after the end: $(drux_windows)"
 check_desktop
 echo "  ok ($((SECONDS - started)) s)"
@@ -201,16 +142,7 @@ started=$SECONDS
 start_app "$ROOT" "$BIN"
 wait_for_dialog
 import -window root "$SHOTS/dialog.png"
-# The focus starts on the mode list; Tab goes to the aspect list, the check
-# box, then "Exit".
-press "$DIALOG" Tab Tab Tab Return
-end=$((SECONDS + 30))
-while app_running && [ $SECONDS -lt $end ]; do
-  has_window demo && fail "a demo window opened after \"Exit\""
-  sleep 0.1
-done
-finish_app 1
-[ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after \"Exit\", expected 0"
+leave_with_exit "$DIALOG" has_window demo
 no_windows || fail "windows left after \"Exit\": $(drux_windows)"
 echo "  ok ($((SECONDS - started)) s)"
 

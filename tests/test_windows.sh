@@ -34,7 +34,7 @@ TMP=$(mktemp -d)
 mkdir -p "$SHOTS"
 APP_PID=""
 WINE_ENV_DIR=$WINBUILD/wine
-WINE_ENV_TMP=$TMP
+. "$ROOT/tests/support/desktop.sh"
 . "$ROOT/tests/support/wine_env.sh"
 . "$ROOT/tests/support/frames.sh"
 cleanup() {
@@ -44,15 +44,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-
-fail() {
-  echo "FAIL: $*"
-  if [ -s "$TMP/err" ]; then
-    echo "  program's stderr:"
-    tail -n 20 "$TMP/err" | sed 's/^/    /'
-  fi
-  exit 1
-}
 
 # --- The archives ------------------------------------------------------------
 echo "The release archives"
@@ -128,26 +119,10 @@ other_window() { drux_windows | awk -v d="$DESKTOP" '$2 != d {print $1; exit}'; 
 has_demo() { [ -n "$(demo_window)" ]; }
 has_other() { [ -n "$(other_window)" ]; }
 no_windows() { [ -z "$(drux_windows)" ]; }
-app_running() { kill -0 "$APP_PID" 2>/dev/null; }
-app_gone() { ! app_running; }
-
-press() {  # WINDOW KEY...
-  timeout 10 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || timeout 10 xdotool windowfocus "$1"
-  shift
-  timeout 10 xdotool key --delay 80 "$@"
-}
-
 start_app() {  # FOLDER
   : >"$TMP/err"
   (cd "$1" && exec "$WINE" quenzal.exe >"$TMP/out" 2>"$TMP/err") &
   APP_PID=$!
-}
-
-finish_app() {  # SECONDS; the exit code goes to APP_RC
-  wait_for "$1" app_gone || fail "the program is still running after $1 s"
-  wait "$APP_PID"
-  APP_RC=$?
-  APP_PID=""
 }
 
 shot() { import -window root "$1" 2>/dev/null; }
@@ -169,11 +144,6 @@ playing() {
   app_running || return 0
   shot "$TMP/shot.png" || return 1
   [ "$(colours "$TMP/shot.png")" -gt 16 ]
-}
-check_desktop() {
-  local now
-  now=$(xdpyinfo | awk '/dimensions:/ {print $2}')
-  [ "$now" = "$DESKTOP" ] || fail "desktop mode not restored: $now instead of $DESKTOP"
 }
 wait_for_dialog() {
   wait_for 90 has_other || fail "no setup dialog within 90 s"
@@ -225,14 +195,7 @@ sleep 2
 shot "$TMP/e.png"
 resumed=$(motion "$TMP/d.png" "$TMP/e.png")
 awk -v m="$resumed" 'BEGIN {exit !(m > 0.02)}' || fail "Space did not resume the show ($resumed)"
-# Keys reach the program between frames; press again if one is lost.
-end=$((SECONDS + 40))
-while app_running && [ $SECONDS -lt $end ]; do
-  press "$DEMO" Escape
-  wait_for 5 app_gone
-done
-finish_app 5
-[ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after Escape, expected 0"
+quit_with_escape "$DEMO"
 wait_for 10 no_windows || fail "windows left after the end: $(drux_windows)"
 check_desktop
 echo "  ok ($((SECONDS - started)) s)"
@@ -241,16 +204,7 @@ echo "quenzal.exe: \"Exit\" leaves before any demo window"
 started=$SECONDS
 start_app "$APP"
 wait_for_dialog
-# The focus starts on the mode list; Tab goes to the aspect list, the check
-# box, then "Exit", which takes Enter as its own click.
-press "$DIALOG" Tab Tab Tab Return
-end=$((SECONDS + 30))
-while app_running && [ $SECONDS -lt $end ]; do
-  has_demo && fail "a demo window opened after \"Exit\""
-  sleep 0.1
-done
-finish_app 1
-[ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after \"Exit\", expected 0"
+leave_with_exit "$DIALOG" has_demo
 no_windows || fail "windows left after \"Exit\": $(drux_windows)"
 echo "  ok ($((SECONDS - started)) s)"
 

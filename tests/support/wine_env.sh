@@ -6,54 +6,34 @@
 #   $WINE          the loader: "$WINE" program.exe args
 #   $DISPLAY       the X server, $DESKTOP its size (WxH)
 #   $PULSE_SERVER  the sound server; its null sink is "quenzal"
-# Needs: WINE_ENV_DIR (where the prefix and logs live, kept between runs)
-# and WINE_ENV_TMP (a scratch folder removed by the caller).
-
-wine_env_fail() { echo "FAIL: $*"; exit 1; }
-
-# Polls a command every 0.2 s until it succeeds; 1 after the timeout.
-wait_for() {
-  local seconds=$1
-  shift
-  local end=$((SECONDS + seconds))
-  while ! "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.2
-  done
-  return 0
-}
+# Needs tests/support/desktop.sh sourced first, TMP (a scratch folder the
+# caller removes) and WINE_ENV_DIR (where the prefix lives, kept between
+# runs).
 
 wine_env_start() {  # SCREEN (WxHxDEPTH)
   local screen=${1:-1024x768x24}
   WINE=$(dpkg -L wine64 2>/dev/null | grep -m1 '/wine64$') || true
-  [ -x "$WINE" ] || wine_env_fail "Debian's wine64 is not installed (tools/install-deps.sh)"
+  [ -x "$WINE" ] || fail "Debian's wine64 is not installed (tools/install-deps.sh)"
   WINESERVER=$(dirname "$WINE")/wineserver
   for tool in Xvfb xdpyinfo pulseaudio pactl; do
-    command -v $tool >/dev/null || wine_env_fail "$tool is missing (tools/install-deps.sh)"
+    command -v $tool >/dev/null || fail "$tool is missing (tools/install-deps.sh)"
   done
   mkdir -p "$WINE_ENV_DIR"
   export WINEPREFIX=$WINE_ENV_DIR/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LP_NUM_THREADS=2
 
-  # -noreset: a server reset when the last client leaves refuses the next one.
-  : >"$WINE_ENV_TMP/display"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$WINE_ENV_TMP/display" 2>"$WINE_ENV_TMP/xvfb.log" &
-  WINE_ENV_XVFB=$!
-  wait_for 30 test -s "$WINE_ENV_TMP/display" || wine_env_fail "Xvfb did not start: $(cat "$WINE_ENV_TMP/xvfb.log")"
-  export DISPLAY=:$(head -n 1 "$WINE_ENV_TMP/display")
-  wait_for 30 xdpyinfo >/dev/null 2>&1 || wine_env_fail "Xvfb on $DISPLAY does not answer"
-  DESKTOP=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+  desktop_start "$screen"
 
   # The sound server, private to this run; root needs --system=false and
   # a runtime folder of its own.
-  export PULSE_RUNTIME_PATH=$WINE_ENV_TMP/pulse PULSE_STATE_PATH=$WINE_ENV_TMP/pulse
+  export PULSE_RUNTIME_PATH=$TMP/pulse PULSE_STATE_PATH=$TMP/pulse
   mkdir -p "$PULSE_RUNTIME_PATH"
   export PULSE_SERVER=unix:$PULSE_RUNTIME_PATH/native
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --system=false \
     --load="module-null-sink sink_name=quenzal" \
     --load="module-native-protocol-unix auth-anonymous=1 socket=$PULSE_RUNTIME_PATH/native" \
-    >"$WINE_ENV_TMP/pulse.log" 2>&1 &
+    >"$TMP/pulse.log" 2>&1 &
   WINE_ENV_PULSE=$!
-  wait_for 30 pactl info >/dev/null 2>&1 || wine_env_fail "PulseAudio did not start: $(tail -n 5 "$WINE_ENV_TMP/pulse.log")"
+  wait_for 30 pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(tail -n 5 "$TMP/pulse.log")"
   pactl set-default-sink quenzal
 
   # The prefix is made once and kept (its first start takes a minute).
@@ -61,7 +41,7 @@ wine_env_start() {  # SCREEN (WxHxDEPTH)
     echo "making the Wine prefix in $WINEPREFIX"
     "$WINE" wineboot -i >"$WINE_ENV_DIR/wineboot.log" 2>&1 || true
     "$WINESERVER" -w
-    [ -f "$WINEPREFIX/system.reg" ] || wine_env_fail "wineboot made no prefix: $(tail -n 5 "$WINE_ENV_DIR/wineboot.log")"
+    [ -f "$WINEPREFIX/system.reg" ] || fail "wineboot made no prefix: $(tail -n 5 "$WINE_ENV_DIR/wineboot.log")"
   fi
   echo "Wine desktop on $DISPLAY ($DESKTOP), sound server $PULSE_SERVER"
 }
@@ -69,8 +49,7 @@ wine_env_start() {  # SCREEN (WxHxDEPTH)
 wine_env_stop() {
   [ -n "${WINESERVER:-}" ] && "$WINESERVER" -k >/dev/null 2>&1
   [ -n "${WINE_ENV_PULSE:-}" ] && kill "$WINE_ENV_PULSE" 2>/dev/null
-  [ -n "${WINE_ENV_XVFB:-}" ] && kill "$WINE_ENV_XVFB" 2>/dev/null
+  desktop_stop
   wait 2>/dev/null
   WINE_ENV_PULSE=""
-  WINE_ENV_XVFB=""
 }

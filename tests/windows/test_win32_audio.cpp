@@ -7,8 +7,8 @@
 //   test_win32_audio.exe SOUNDTRACK.mp3
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <stdarg.h>
 #include <stdio.h>
+#include "check.h"
 #include "plat_audio.h"
 #include "plat_clock.h"
 
@@ -16,18 +16,7 @@ static struct {
   const char *path;
   PlatStream stream;
   double length;   // seconds
-  char why[512];
-  int failures;
 } t;
-
-static const char *fail(const char *format, ...)
-{
-  va_list args;
-  va_start(args, format);
-  vsnprintf(t.why, sizeof(t.why), format, args);
-  va_end(args);
-  return t.why;
-}
 
 static double position(void) { return platChannelBytes2Seconds(t.stream, platChannelGetPosition(t.stream)); }
 
@@ -41,7 +30,7 @@ static const char *playFor(double seconds, double *advanced, double *wall)
   while (platWallSeconds() - t0 < seconds) {
     Sleep(4);
     double p = position();
-    if (p < last) return fail("ran back from %.6f s to %.6f s", last, p);
+    if (p < last) return checkFail("ran back from %.6f s to %.6f s", last, p);
     last = p;
   }
   *wall = platWallSeconds() - t0;
@@ -57,14 +46,14 @@ static const char *waitForStart(double from, double *took)
   while (platWallSeconds() - t0 < 2.0) {
     Sleep(2);
     double p = position();
-    if (p < last) return fail("ran back from %.6f s to %.6f s before starting", last, p);
+    if (p < last) return checkFail("ran back from %.6f s to %.6f s before starting", last, p);
     last = p;
     if (p > from) {
       *took = platWallSeconds() - t0;
       return nullptr;
     }
   }
-  return fail("still at %.6f s 2 s after play", last);
+  return checkFail("still at %.6f s 2 s after play", last);
 }
 
 // Music time against wall time over `seconds`, once the sound is coming.
@@ -75,7 +64,7 @@ static const char *keepsWallTime(double seconds)
   printf("  music %.4f s over %.4f s of wall time\n", advanced, wall);
   // A clock at a wrong rate is off by several percent; one that stalls
   // falls behind at once.
-  if (advanced < wall - 0.1 || advanced > wall + 0.05) return fail("%.3f s of music in %.3f s", advanced, wall);
+  if (advanced < wall - 0.1 || advanced > wall + 0.05) return checkFail("%.3f s of music in %.3f s", advanced, wall);
   return nullptr;
 }
 
@@ -106,7 +95,7 @@ static double warmUp(void)
 static const char *advancesAtWallSpeed(void)
 {
   platChannelSetPosition(t.stream, platChannelSeconds2Bytes(t.stream, 10.0));
-  if (!platChannelPlay(t.stream, 0) || !playing()) return fail("does not play");
+  if (!platChannelPlay(t.stream, 0) || !playing()) return checkFail("does not play");
   double took = 0;
   if (const char *why = waitForStart(10.0, &took)) return why;
   printf("  the clock started %.3f s after play\n", took);
@@ -115,24 +104,24 @@ static const char *advancesAtWallSpeed(void)
 
 static const char *pauseHoldsStill(void)
 {
-  if (!playing() && !platChannelPlay(t.stream, 0)) return fail("does not play");
+  if (!playing() && !platChannelPlay(t.stream, 0)) return checkFail("does not play");
   Sleep(200);
-  if (!platChannelPause(t.stream)) return fail("pause refused while playing");
-  if (platChannelIsActive(t.stream) != PLAT_ACTIVE_PAUSED) return fail("state %d", platChannelIsActive(t.stream));
+  if (!platChannelPause(t.stream)) return checkFail("pause refused while playing");
+  if (platChannelIsActive(t.stream) != PLAT_ACTIVE_PAUSED) return checkFail("state %d", platChannelIsActive(t.stream));
   double a = position();
   Sleep(400);
   double b = position();
-  if (a != b) return fail("moved from %.6f s to %.6f s", a, b);
+  if (a != b) return checkFail("moved from %.6f s to %.6f s", a, b);
   return nullptr;
 }
 
 static const char *playResumesWhereItStood(void)
 {
   int64_t paused = platChannelGetPosition(t.stream);
-  if (!platChannelPlay(t.stream, 0) || !playing()) return fail("does not play");
+  if (!platChannelPlay(t.stream, 0) || !playing()) return checkFail("does not play");
   int64_t first = platChannelGetPosition(t.stream);
   if (first != paused)
-    return fail("paused at %.6f s, resumed at %.6f s", platChannelBytes2Seconds(t.stream, paused),
+    return checkFail("paused at %.6f s, resumed at %.6f s", platChannelBytes2Seconds(t.stream, paused),
                 platChannelBytes2Seconds(t.stream, first));
   double took = 0;
   if (const char *why = waitForStart(platChannelBytes2Seconds(t.stream, paused), &took)) return why;
@@ -148,7 +137,7 @@ static const char *seeksReadBackExactly(void)
     int64_t bytes = platChannelSeconds2Bytes(t.stream, at);
     platChannelSetPosition(t.stream, bytes);
     if (platChannelGetPosition(t.stream) != bytes)
-      return fail("seek to %.4f s read back %.6f s", at, position());
+      return checkFail("seek to %.4f s read back %.6f s", at, position());
   }
   // While playing, the clock goes on from exactly the seek once the new
   // place is heard.
@@ -156,7 +145,7 @@ static const char *seeksReadBackExactly(void)
   Sleep(300);
   int64_t bytes = platChannelSeconds2Bytes(t.stream, 30.0);
   platChannelSetPosition(t.stream, bytes);
-  if (platChannelGetPosition(t.stream) != bytes) return fail("playing seek to 30 s read back %.6f s", position());
+  if (platChannelGetPosition(t.stream) != bytes) return checkFail("playing seek to 30 s read back %.6f s", position());
   double took = 0;
   const char *why = waitForStart(30.0, &took);
   platChannelPause(t.stream);
@@ -171,20 +160,20 @@ static const char *playingOutStaysAtTheEnd(void)
   while (playing() && platWallSeconds() - t0 < 3.0) {
     Sleep(4);
     double p = position();
-    if (p < last) return fail("ran back from %.6f s to %.6f s", last, p);
+    if (p < last) return checkFail("ran back from %.6f s to %.6f s", last, p);
     last = p;
   }
   double took = platWallSeconds() - t0;
-  if (playing()) return fail("still playing 3 s after 0.5 s were left");
+  if (playing()) return checkFail("still playing 3 s after 0.5 s were left");
   printf("  the last 0.5 s played out in %.3f s\n", took);
-  if (took < 0.4) return fail("the last 0.5 s played out in %.3f s", took);
+  if (took < 0.4) return checkFail("the last 0.5 s played out in %.3f s", took);
   int64_t end = platChannelGetLength(t.stream);
-  if (platChannelGetPosition(t.stream) != end) return fail("stopped at %.6f s of %.6f s", position(), t.length);
+  if (platChannelGetPosition(t.stream) != end) return checkFail("stopped at %.6f s of %.6f s", position(), t.length);
   Sleep(300);
-  if (platChannelGetPosition(t.stream) != end) return fail("moved off the end to %.6f s", position());
+  if (platChannelGetPosition(t.stream) != end) return checkFail("moved off the end to %.6f s", position());
   // Play at the end finds nothing left and stays there.
   platChannelPlay(t.stream, 0);
-  if (playing() || platChannelGetPosition(t.stream) != end) return fail("play at the end moved it");
+  if (playing() || platChannelGetPosition(t.stream) != end) return checkFail("play at the end moved it");
   return nullptr;
 }
 
@@ -195,18 +184,18 @@ static const char *reopensAtAnotherRate(void)
   double before = t.length;
   platStreamFree(t.stream);
   platAudioFree();
-  if (!platAudioInit(-1, 48000, nullptr)) return fail("second init: %s", platAudioError());
+  if (!platAudioInit(-1, 48000, nullptr)) return checkFail("second init: %s", platAudioError());
   t.stream = platStreamCreateFile(t.path);
-  if (!t.stream) return fail("second open: %s", platAudioError());
+  if (!t.stream) return checkFail("second open: %s", platAudioError());
   platAudioStart();
   printf("  the device settled in %.1f s\n", warmUp());
   t.length = platChannelBytes2Seconds(t.stream, platChannelGetLength(t.stream));
-  if (platChannelSeconds2Bytes(t.stream, 1.0) != 4 * 48000) return fail("a second is not 48000 frames");
+  if (platChannelSeconds2Bytes(t.stream, 1.0) != 4 * 48000) return checkFail("a second is not 48000 frames");
   if (t.length < before - 2.0 / 44100 || t.length > before + 2.0 / 44100)
-    return fail("%.6f s long at 48000 Hz, %.6f s at 44100 Hz", t.length, before);
+    return checkFail("%.6f s long at 48000 Hz, %.6f s at 44100 Hz", t.length, before);
   int64_t bytes = platChannelSeconds2Bytes(t.stream, 12.345);
   platChannelSetPosition(t.stream, bytes);
-  if (platChannelGetPosition(t.stream) != bytes) return fail("seek read back %.6f s", position());
+  if (platChannelGetPosition(t.stream) != bytes) return checkFail("seek read back %.6f s", position());
   platChannelPlay(t.stream, 0);
   double took = 0;
   if (const char *why = waitForStart(12.345, &took)) return why;
@@ -233,10 +222,7 @@ int main(int argc, char **argv)
   printf("ok open (%.3f s)\n", t.length);
   platAudioStart();
   printf("  the device settled in %.1f s\n", warmUp());
-  const struct {
-    const char *name;
-    const char *(*run)(void);
-  } cases[] = {
+  const CheckCase cases[] = {
       {"advances at wall speed", advancesAtWallSpeed},
       {"pause holds still", pauseHoldsStill},
       {"play resumes where it stood", playResumesWhereItStood},
@@ -244,18 +230,8 @@ int main(int argc, char **argv)
       {"playing out stays at the end", playingOutStaysAtTheEnd},
       {"reopens at another rate", reopensAtAnotherRate},
   };
-  for (auto c : cases) {
-    const char *why = c.run();
-    if (why) {
-      printf("FAIL %s: %s\n", c.name, why);
-      t.failures++;
-    } else {
-      printf("ok %s\n", c.name);
-    }
-    fflush(stdout);
-  }
+  int result = runChecks(cases, (int)(sizeof(cases) / sizeof(cases[0])));
   platStreamFree(t.stream);
   platAudioFree();
-  printf("%d passed, %d failed\n", (int)(sizeof(cases) / sizeof(cases[0])) - t.failures, t.failures);
-  return t.failures ? 1 : 0;
+  return result;
 }

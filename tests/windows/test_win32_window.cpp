@@ -10,10 +10,10 @@
 #define NOMINMAX
 #include <windows.h>
 #include "plat_gl.h"
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>     // atexit, exit, _exit
 #include <string.h>
+#include "check.h"
 #include "plat_window.h"
 
 enum { MAX_KEYS = 32 };
@@ -31,17 +31,7 @@ static struct {
   int quitSeen, quitWindowNull;
   uintptr_t quitParam;
   int destroyedBeforeQuit;
-  char why[1024];
-} t = {0, 0, nullptr, nullptr, {}, {}, 0, 0, 0, -1, 0, 0, 0, 0, ""};
-
-static const char *fail(const char *format, ...)
-{
-  va_list args;
-  va_start(args, format);
-  vsnprintf(t.why, sizeof(t.why), format, args);
-  va_end(args);
-  return t.why;
-}
+} t = {0, 0, nullptr, nullptr, {}, {}, 0, 0, 0, -1, 0, 0, 0, 0};
 
 static intptr_t testProc(PlatWindow *w, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
@@ -82,13 +72,13 @@ static const char *checkWindow(HWND hwnd, const char *className, int fullscreen)
 {
   char name[64] = "";
   GetClassNameA(hwnd, name, sizeof(name));
-  if (strcmp(name, className) != 0) return fail("class \"%s\", expected \"%s\"", name, className);
+  if (strcmp(name, className) != 0) return checkFail("class \"%s\", expected \"%s\"", name, className);
   UINT classStyle = (UINT)GetClassLongPtrA(hwnd, GCL_STYLE);
   UINT wantedClass = CS_OWNDC | (fullscreen ? 0 : CS_HREDRAW | CS_VREDRAW);
-  if (classStyle != wantedClass) return fail("class style %#x, expected %#x", classStyle, wantedClass);
+  if (classStyle != wantedClass) return checkFail("class style %#x, expected %#x", classStyle, wantedClass);
   DWORD style = (DWORD)GetWindowLongPtrA(hwnd, GWL_STYLE);
   DWORD wanted = WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (fullscreen ? WS_POPUP : WS_CAPTION | WS_SYSMENU);
-  if ((style & wanted) != wanted) return fail("window style %#lx lacks %#lx", (unsigned long)style, (unsigned long)(wanted & ~style));
+  if ((style & wanted) != wanted) return checkFail("window style %#lx lacks %#lx", (unsigned long)style, (unsigned long)(wanted & ~style));
   return nullptr;
 }
 
@@ -110,7 +100,7 @@ static const char *caseModes(void)
 {
   int desktopWidth = GetSystemMetrics(SM_CXSCREEN), desktopHeight = GetSystemMetrics(SM_CYSCREEN);
   if (t.screenWidth && (desktopWidth != t.screenWidth || desktopHeight != t.screenHeight))
-    return fail("desktop %dx%d, X screen %dx%d", desktopWidth, desktopHeight, t.screenWidth, t.screenHeight);
+    return checkFail("desktop %dx%d, X screen %dx%d", desktopWidth, desktopHeight, t.screenWidth, t.screenHeight);
   PlatDisplayMode mode;
   int count = 0, desktopAt32 = 0;
   while (platEnumDisplayMode(count, &mode)) {
@@ -119,30 +109,30 @@ static const char *caseModes(void)
     if (mode.width == desktopWidth && mode.height == desktopHeight && mode.bitsPerPixel == 32) desktopAt32 = 1;
     count++;
   }
-  if (count == 0) return fail("no display modes");
-  if (platEnumDisplayMode(-1, &mode)) return fail("index -1 gave a mode");
-  if (!desktopAt32) return fail("%d modes, none %dx%d at 32 bpp", count, desktopWidth, desktopHeight);
+  if (count == 0) return checkFail("no display modes");
+  if (platEnumDisplayMode(-1, &mode)) return checkFail("index -1 gave a mode");
+  if (!desktopAt32) return checkFail("%d modes, none %dx%d at 32 bpp", count, desktopWidth, desktopHeight);
   return nullptr;
 }
 
 static const char *caseClassicContext(void)
 {
   PlatWindow *w = platCreateWindow("classic", 0, 0, 640, 480, 0, &CLASSIC, testProc);
-  if (!w) return fail("platCreateWindow failed");
+  if (!w) return checkFail("platCreateWindow failed");
   t.first = w;
   HWND hwnd = FindWindowA("DRUX", "classic");
-  if (!hwnd) return fail("no window of class DRUX titled \"classic\"");
+  if (!hwnd) return checkFail("no window of class DRUX titled \"classic\"");
   if (const char *why = checkWindow(hwnd, "DRUX", 0)) return why;
   int depth = -1;
   int made = platCreateContext(w, &depth);
-  if (made != PLAT_CONTEXT_MADE) return fail("platCreateContext gave %d", made);
+  if (made != PLAT_CONTEXT_MADE) return checkFail("platCreateContext gave %d", made);
   const char *version = (const char *)glGetString(GL_VERSION);
-  if (!version) return fail("GL_VERSION is null");
+  if (!version) return checkFail("GL_VERSION is null");
   printf("# GL_VERSION %s; GL_RENDERER %s\n", version, (const char *)glGetString(GL_RENDERER));
   describeContext("classic", depth);
   GLint glDepth = 0;
   glGetIntegerv(GL_DEPTH_BITS, &glDepth);
-  if (depth < 16 || depth != glDepth) return fail("depth bits reported %d, GL has %d", depth, glDepth);
+  if (depth < 16 || depth != glDepth) return checkFail("depth bits reported %d, GL has %d", depth, glDepth);
   return nullptr;
 }
 
@@ -150,10 +140,10 @@ static const char *caseProcAddress(void)
 {
   void *clear = platGetProcAddress("glClear");
   void *exported = (void *)GetProcAddress(GetModuleHandleA("opengl32.dll"), "glClear");
-  if (!clear || clear != exported) return fail("glClear at %p, opengl32 exports it at %p", clear, exported);
+  if (!clear || clear != exported) return checkFail("glClear at %p, opengl32 exports it at %p", clear, exported);
   PFNGLTEXIMAGE3DPROC texImage3D = (PFNGLTEXIMAGE3DPROC)platGetProcAddress("glTexImage3D");
-  if (!texImage3D) return fail("glTexImage3D missing");
-  if (platGetProcAddress("glNoSuchEntryPointDRUX")) return fail("a made-up name gave an address");
+  if (!texImage3D) return checkFail("glTexImage3D missing");
+  if (platGetProcAddress("glNoSuchEntryPointDRUX")) return checkFail("a made-up name gave an address");
   // The address must be the context's: a 2x2x2 texture through it.
   static const GLubyte texels[2 * 2 * 2 * 4] = {255};
   GLuint texture = 0;
@@ -165,36 +155,36 @@ static const char *caseProcAddress(void)
   glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_DEPTH, &depth);
   GLenum error = glGetError();
   glDeleteTextures(1, &texture);
-  if (error != GL_NO_ERROR || depth != 2) return fail("3D texture depth %d, GL error %#x", depth, error);
+  if (error != GL_NO_ERROR || depth != 2) return checkFail("3D texture depth %d, GL error %#x", depth, error);
   return nullptr;
 }
 
 static const char *caseChooser(void)
 {
-  if (!platLoadPixelFormatChooser()) return fail("wglChoosePixelFormatARB not found");
+  if (!platLoadPixelFormatChooser()) return checkFail("wglChoosePixelFormatARB not found");
   return nullptr;
 }
 
 static const char *caseExtendedContext(void)
 {
   // As the engine does: the first window goes before the final one comes.
-  if (!t.first) return fail("no classic window");
+  if (!t.first) return checkFail("no classic window");
   HWND first = FindWindowA("DRUX", "classic");
   int destroyed = t.destroyed;
   platDestroyWindow(t.first);
   t.first = nullptr;
-  if (t.destroyed != destroyed + 1) return fail("WM_DESTROY reached the procedure %d times", t.destroyed - destroyed);
-  if (!first || IsWindow(first)) return fail("the classic window still exists");
-  if (wglGetCurrentContext()) return fail("its context is still current");
+  if (t.destroyed != destroyed + 1) return checkFail("WM_DESTROY reached the procedure %d times", t.destroyed - destroyed);
+  if (!first || IsWindow(first)) return checkFail("the classic window still exists");
+  if (wglGetCurrentContext()) return checkFail("its context is still current");
 
   PlatWindow *w = platCreateWindow("final", 0, 0, 640, 480, 0, &EXTENDED, testProc);
-  if (!w) return fail("platCreateWindow failed");
+  if (!w) return checkFail("platCreateWindow failed");
   HWND hwnd = FindWindowA("DRUX (FSAA)", "final");
-  if (!hwnd) return fail("no window of class \"DRUX (FSAA)\" titled \"final\"");
+  if (!hwnd) return checkFail("no window of class \"DRUX (FSAA)\" titled \"final\"");
   if (const char *why = checkWindow(hwnd, "DRUX (FSAA)", 0)) return why;
   int depth = -1;
   int made = platCreateContext(w, &depth);
-  if (made != PLAT_CONTEXT_MADE) return fail("platCreateContext gave %d", made);
+  if (made != PLAT_CONTEXT_MADE) return checkFail("platCreateContext gave %d", made);
   t.final = w;
   describeContext("extended", depth);
   GLint alpha = 0, glDepth = 0;
@@ -202,18 +192,18 @@ static const char *caseExtendedContext(void)
   glGetIntegerv(GL_ALPHA_BITS, &alpha);
   glGetIntegerv(GL_DEPTH_BITS, &glDepth);
   glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
-  if (alpha < 8) return fail("%d alpha bits", alpha);
-  if (!doubled) return fail("not double-buffered");
-  if (depth != glDepth) return fail("depth bits reported %d, GL has %d", depth, glDepth);
+  if (alpha < 8) return checkFail("%d alpha bits", alpha);
+  if (!doubled) return checkFail("not double-buffered");
+  if (depth != glDepth) return checkFail("depth bits reported %d, GL has %d", depth, glDepth);
   // The alpha channel holds what is drawn into it.
   glClearColor(0.25f, 0.5f, 0.75f, 0.5f);
   glClear(GL_COLOR_BUFFER_BIT);
   GLubyte pixel[4] = {0, 0, 0, 0};
   glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-  if (pixel[3] < 120 || pixel[3] > 136) return fail("cleared alpha reads %d", pixel[3]);
+  if (pixel[3] < 120 || pixel[3] > 136) return checkFail("cleared alpha reads %d", pixel[3]);
   platSwapBuffers(w);
   GLenum error = glGetError();
-  if (error != GL_NO_ERROR) return fail("GL error %#x after the swap", error);
+  if (error != GL_NO_ERROR) return checkFail("GL error %#x after the swap", error);
   return nullptr;
 }
 
@@ -223,19 +213,19 @@ static const char *caseNoFormat(void)
   PlatPixelFormat impossible = EXTENDED;
   impossible.depthBits = 64;
   PlatWindow *w = platCreateWindow("no format", 0, 0, 64, 64, 0, &impossible, testProc);
-  if (!w) return fail("platCreateWindow failed");
+  if (!w) return checkFail("platCreateWindow failed");
   int depth = -1;
   int made = platCreateContext(w, &depth);
   platDestroyWindow(w);
-  if (made != PLAT_CONTEXT_NO_FORMAT) return fail("platCreateContext gave %d", made);
+  if (made != PLAT_CONTEXT_NO_FORMAT) return checkFail("platCreateContext gave %d", made);
   // The final window's context stays current.
-  if (!glGetString(GL_VERSION)) return fail("no current context afterwards");
+  if (!glGetString(GL_VERSION)) return checkFail("no current context afterwards");
   return nullptr;
 }
 
 static const char *caseKeys(void)
 {
-  if (!t.final) return fail("no final window");
+  if (!t.final) return checkFail("no final window");
   HWND hwnd = FindWindowA("DRUX (FSAA)", "final");
   static const struct { WPARAM key; LPARAM param; } sent[] = {
       {VK_SPACE, 1}, {VK_ESCAPE, 1}, {VK_PRIOR, 1}, {VK_NEXT, 1}, {VK_UP, 1},
@@ -247,20 +237,20 @@ static const char *caseKeys(void)
   t.keyCount = 0;
   t.keysFromOtherWindows = 0;
   for (int i = 0; i < n; i++)
-    if (!PostMessageA(hwnd, WM_KEYDOWN, sent[i].key, sent[i].param)) return fail("PostMessage %d failed", i);
+    if (!PostMessageA(hwnd, WM_KEYDOWN, sent[i].key, sent[i].param)) return checkFail("PostMessage %d failed", i);
   pump(t.final);
-  if (t.keysFromOtherWindows) return fail("%d keys peeked without the final window", t.keysFromOtherWindows);
-  if (t.keyCount != n) return fail("%d keys reached the procedure, %d sent", t.keyCount, n);
+  if (t.keysFromOtherWindows) return checkFail("%d keys peeked without the final window", t.keysFromOtherWindows);
+  if (t.keyCount != n) return checkFail("%d keys reached the procedure, %d sent", t.keyCount, n);
   for (int i = 0; i < n; i++)
     if (t.keys[i] != sent[i].key || t.keyParams[i] != (intptr_t)sent[i].param)
-      return fail("key %d: %#x (lParam %#lx), sent %#x (lParam %#lx)", i, t.keys[i], (long)t.keyParams[i],
+      return checkFail("key %d: %#x (lParam %#lx), sent %#x (lParam %#lx)", i, t.keys[i], (long)t.keyParams[i],
                   (unsigned)sent[i].key, (long)sent[i].param);
   return nullptr;
 }
 
 static const char *caseClose(void)
 {
-  if (!t.final) return fail("no final window");
+  if (!t.final) return checkFail("no final window");
   HWND hwnd = FindWindowA("DRUX (FSAA)", "final");
   int destroyed = t.destroyed;
   t.quitCode = 3;
@@ -268,16 +258,16 @@ static const char *caseClose(void)
   PostMessageA(hwnd, WM_CLOSE, 0, 0);
   pump(t.final);
   t.quitCode = -1;
-  if (t.destroyed != destroyed + 1) return fail("WM_DESTROY reached the procedure %d times", t.destroyed - destroyed);
-  if (!t.quitSeen) return fail("no WM_QUIT");
-  if (!t.quitWindowNull || t.quitParam != 3) return fail("WM_QUIT with a window or exit code %u", (unsigned)t.quitParam);
-  if (t.destroyedBeforeQuit != destroyed + 1) return fail("WM_QUIT before WM_DESTROY");
-  if (IsWindow(hwnd)) return fail("the window still exists");
-  if (wglGetCurrentContext()) return fail("its context is still current");
+  if (t.destroyed != destroyed + 1) return checkFail("WM_DESTROY reached the procedure %d times", t.destroyed - destroyed);
+  if (!t.quitSeen) return checkFail("no WM_QUIT");
+  if (!t.quitWindowNull || t.quitParam != 3) return checkFail("WM_QUIT with a window or exit code %u", (unsigned)t.quitParam);
+  if (t.destroyedBeforeQuit != destroyed + 1) return checkFail("WM_QUIT before WM_DESTROY");
+  if (IsWindow(hwnd)) return checkFail("the window still exists");
+  if (wglGetCurrentContext()) return checkFail("its context is still current");
   // The engine closes the window again at shutdown: harmless now.
   platDeleteContext(t.final);
   platDestroyWindow(t.final);
-  if (t.destroyed != destroyed + 1) return fail("a second WM_DESTROY");
+  if (t.destroyed != destroyed + 1) return checkFail("a second WM_DESTROY");
   t.final = nullptr;
   return nullptr;
 }
@@ -285,16 +275,16 @@ static const char *caseClose(void)
 static const char *caseClientSize(void)
 {
   PlatWindow *w = platCreateWindow("client", 100, 100, 320, 200, 0, &CLASSIC, testProc);
-  if (!w) return fail("platCreateWindow failed");
+  if (!w) return checkFail("platCreateWindow failed");
   HWND hwnd = FindWindowA("DRUX", "client");
   int width = 0, height = 0;
   platGetDrawableSize(w, &width, &height);
   RECT outer = {0, 0, 0, 0};
   GetWindowRect(hwnd, &outer);
   const char *why = nullptr;
-  if (width != 320 || height != 200) why = fail("drawable %dx%d", width, height);
+  if (width != 320 || height != 200) why = checkFail("drawable %dx%d", width, height);
   else if (outer.right - outer.left <= 320 || outer.bottom - outer.top <= 200)
-    why = fail("outer %ldx%ld has no frame", outer.right - outer.left, outer.bottom - outer.top);
+    why = checkFail("outer %ldx%ld has no frame", outer.right - outer.left, outer.bottom - outer.top);
   if (!why) why = checkWindow(hwnd, "DRUX", 0);
   platDestroyWindow(w);
   pump(nullptr);
@@ -315,17 +305,17 @@ static const char *caseFullscreen(void)
       found = 1;
     }
   }
-  if (!found) return fail("no 32 bpp mode");
+  if (!found) return checkFail("no 32 bpp mode");
   printf("# full screen in %dx%d %d Hz from a %dx%d desktop\n", chosen.width, chosen.height, chosen.frequency,
          desktopWidth, desktopHeight);
-  if (!platChangeDisplayMode(&chosen)) return fail("platChangeDisplayMode failed");
+  if (!platChangeDisplayMode(&chosen)) return checkFail("platChangeDisplayMode failed");
   int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
   const char *why = nullptr;
   PlatWindow *w = nullptr;
   if (screenWidth != chosen.width || screenHeight != chosen.height)
-    why = fail("screen %dx%d after the change", screenWidth, screenHeight);
+    why = checkFail("screen %dx%d after the change", screenWidth, screenHeight);
   else if (!(w = platCreateWindow("full screen", 50, 50, chosen.width, chosen.height, 1, &CLASSIC, testProc)))
-    why = fail("platCreateWindow failed");
+    why = checkFail("platCreateWindow failed");
   if (!why) {
     HWND hwnd = FindWindowA("DRUX", "full screen");
     RECT r = {0, 0, 0, 0};
@@ -333,10 +323,10 @@ static const char *caseFullscreen(void)
     int width = 0, height = 0;
     platGetDrawableSize(w, &width, &height);
     if (r.left != 0 || r.top != 0 || r.right != screenWidth || r.bottom != screenHeight)
-      why = fail("window (%ld,%ld)-(%ld,%ld) on a %dx%d screen", r.left, r.top, r.right, r.bottom, screenWidth,
+      why = checkFail("window (%ld,%ld)-(%ld,%ld) on a %dx%d screen", r.left, r.top, r.right, r.bottom, screenWidth,
                  screenHeight);
     else if (width != screenWidth || height != screenHeight)
-      why = fail("drawable %dx%d", width, height);
+      why = checkFail("drawable %dx%d", width, height);
     else
       why = checkWindow(hwnd, "DRUX", 1);
   }
@@ -345,9 +335,9 @@ static const char *caseFullscreen(void)
   int restored = platRestoreDisplayMode();
   int afterWidth = GetSystemMetrics(SM_CXSCREEN), afterHeight = GetSystemMetrics(SM_CYSCREEN);
   if (why) return why;
-  if (restored != 0) return fail("platRestoreDisplayMode gave %d", restored);
+  if (restored != 0) return checkFail("platRestoreDisplayMode gave %d", restored);
   if (afterWidth != desktopWidth || afterHeight != desktopHeight)
-    return fail("desktop %dx%d after the restore, %dx%d before", afterWidth, afterHeight, desktopWidth, desktopHeight);
+    return checkFail("desktop %dx%d after the restore, %dx%d before", afterWidth, afterHeight, desktopWidth, desktopHeight);
   return nullptr;
 }
 
@@ -389,20 +379,20 @@ static const char *caseModeRoundTrip(void)
   int width, height, bits;
   currentMode(&width, &height, &bits);
   PlatDisplayMode mode;
-  if (!otherMode(&mode)) return fail("every listed mode is the desktop's %dx%d %d bpp", width, height, bits);
+  if (!otherMode(&mode)) return checkFail("every listed mode is the desktop's %dx%d %d bpp", width, height, bits);
   printf("# round trip through %dx%d %d bpp from %dx%d %d bpp\n", mode.width, mode.height, mode.bitsPerPixel, width,
          height, bits);
-  if (!platChangeDisplayMode(&mode)) return fail("platChangeDisplayMode failed");
+  if (!platChangeDisplayMode(&mode)) return checkFail("platChangeDisplayMode failed");
   int changedWidth, changedHeight, changedBits;
   currentMode(&changedWidth, &changedHeight, &changedBits);
   int restored = platRestoreDisplayMode();
   int afterWidth, afterHeight, afterBits;
   currentMode(&afterWidth, &afterHeight, &afterBits);
   if (changedWidth != mode.width || changedHeight != mode.height || changedBits != mode.bitsPerPixel)
-    return fail("mode %dx%d %d bpp after the change", changedWidth, changedHeight, changedBits);
-  if (restored != 0) return fail("platRestoreDisplayMode gave %d", restored);
+    return checkFail("mode %dx%d %d bpp after the change", changedWidth, changedHeight, changedBits);
+  if (restored != 0) return checkFail("platRestoreDisplayMode gave %d", restored);
   if (afterWidth != width || afterHeight != height || afterBits != bits)
-    return fail("mode %dx%d %d bpp after the restore", afterWidth, afterHeight, afterBits);
+    return checkFail("mode %dx%d %d bpp after the restore", afterWidth, afterHeight, afterBits);
   return nullptr;
 }
 
@@ -436,14 +426,14 @@ static const char *caseExitRestores(void)
   int width, height, bits;
   currentMode(&width, &height, &bits);
   char self[MAX_PATH], command[MAX_PATH + 32];
-  if (!GetModuleFileNameA(nullptr, self, sizeof(self))) return fail("GetModuleFileName failed");
+  if (!GetModuleFileNameA(nullptr, self, sizeof(self))) return checkFail("GetModuleFileName failed");
   snprintf(command, sizeof(command), "\"%s\" --exit-in-mode", self);
   STARTUPINFOA si;
   memset(&si, 0, sizeof(si));
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi;
   if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    return fail("CreateProcess failed (%lu)", GetLastError());
+    return checkFail("CreateProcess failed (%lu)", GetLastError());
   DWORD waited = WaitForSingleObject(pi.hProcess, 60000);
   DWORD code = 1;
   GetExitCodeProcess(pi.hProcess, &code);
@@ -453,19 +443,16 @@ static const char *caseExitRestores(void)
   currentMode(&afterWidth, &afterHeight, &afterBits);
   if (afterWidth != width || afterHeight != height || afterBits != bits) {
     ChangeDisplaySettingsA(nullptr, 0);   // for the cases after this one
-    return fail("mode %dx%d %d bpp after the child, %dx%d %d bpp before", afterWidth, afterHeight, afterBits, width,
+    return checkFail("mode %dx%d %d bpp after the child, %dx%d %d bpp before", afterWidth, afterHeight, afterBits, width,
                 height, bits);
   }
-  if (waited != WAIT_OBJECT_0) return fail("the child did not end");
-  if (code == 5) return fail("the mode was still changed when exit() ran the child's last handler");
-  if (code != 0) return fail("child ended with %lu", (unsigned long)code);
+  if (waited != WAIT_OBJECT_0) return checkFail("the child did not end");
+  if (code == 5) return checkFail("the mode was still changed when exit() ran the child's last handler");
+  if (code != 0) return checkFail("child ended with %lu", (unsigned long)code);
   return nullptr;
 }
 
-static const struct {
-  const char *name;
-  const char *(*run)(void);
-} CASES[] = {
+static const CheckCase CASES[] = {
     {"display modes", caseModes},
     {"classic context", caseClassicContext},
     {"entry points", caseProcAddress},
@@ -493,18 +480,7 @@ int main(int argc, char **argv)
     printf("FAIL platInit\n");
     return 1;
   }
-  int passed = 0, failed = 0;
-  for (const auto &c : CASES) {
-    const char *why = c.run();
-    if (why) {
-      printf("FAIL %s: %s\n", c.name, why);
-      failed++;
-    } else {
-      printf("ok %s\n", c.name);
-      passed++;
-    }
-  }
+  int result = runChecks(CASES, (int)(sizeof(CASES) / sizeof(CASES[0])));
   platShutdown();
-  printf("%d passed, %d failed\n", passed, failed);
-  return failed ? 1 : 0;
+  return result;
 }

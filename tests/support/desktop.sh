@@ -1,0 +1,97 @@
+# A virtual desktop for the tests that drive whole programs as a user
+# would (sourced by them): an X server, keys, waiting, the program's end.
+# The caller sets TMP (a scratch folder it removes); the program's stderr
+# goes to $TMP/err and its process id to APP_PID.
+
+fail() {
+  echo "FAIL: $*"
+  if [ -s "$TMP/err" ]; then
+    echo "  program's stderr:"
+    tail -n 20 "$TMP/err" | sed 's/^/    /'
+  fi
+  exit 1
+}
+
+# Polls a command every 0.2 s until it succeeds; 1 after the timeout.
+wait_for() {
+  local seconds=$1
+  shift
+  local end=$((SECONDS + seconds))
+  while ! "$@"; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.2
+  done
+  return 0
+}
+
+# The X server, on a display number it picks itself; sets DISPLAY and
+# DESKTOP (its size, WxH).
+desktop_start() {  # SCREEN (WxHxDEPTH)
+  : >"$TMP/display"
+  # -noreset: a server reset when the last client leaves refuses the next one.
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$TMP/display" 2>"$TMP/xvfb.log" &
+  DESKTOP_XVFB=$!
+  wait_for 30 test -s "$TMP/display" || fail "Xvfb did not start: $(cat "$TMP/xvfb.log")"
+  export DISPLAY=:$(head -n 1 "$TMP/display")
+  wait_for 30 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+  DESKTOP=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+}
+
+desktop_stop() {
+  [ -n "${DESKTOP_XVFB:-}" ] && kill "$DESKTOP_XVFB" 2>/dev/null
+  DESKTOP_XVFB=""
+}
+
+# The screen must be back in the size it had at the start.
+check_desktop() {
+  local now
+  now=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+  [ "$now" = "$DESKTOP" ] || fail "desktop mode not restored: $now instead of $DESKTOP"
+}
+
+# Keys go through XTEST to the focused window, as a user's would.
+press() {  # WINDOW KEY...
+  timeout 10 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || timeout 10 xdotool windowfocus "$1"
+  shift
+  timeout 10 xdotool key --delay 80 "$@"
+}
+
+app_running() { kill -0 "$APP_PID" 2>/dev/null; }
+app_gone() { ! app_running; }
+
+# Waits for the program to end; its exit code goes to APP_RC.
+finish_app() {  # SECONDS
+  wait_for "$1" app_gone || fail "the program is still running after $1 s"
+  wait "$APP_PID"
+  APP_RC=$?
+  APP_PID=""
+}
+
+# Escape until the program has gone (keys reach it between frames, so one
+# can be lost), then exit code 0.
+quit_with_escape() {  # WINDOW
+  local end=$((SECONDS + 40))
+  while app_running && [ $SECONDS -lt $end ]; do
+    press "$1" Escape
+    wait_for 5 app_gone
+  done
+  finish_app 5
+  [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after Escape, expected 0"
+}
+
+# "Exit" in the setup dialog by keys: the focus starts on the mode list;
+# Tab goes to the aspect list, the check box, then "Exit", which takes
+# Enter as its own click. Then exit code 0, and no demo window on the way
+# (DEMO_SHOWN is a command that succeeds when one is up).
+leave_with_exit() {  # DIALOG DEMO_SHOWN...
+  local dialog=$1
+  shift
+  press "$dialog" Tab Tab Tab Return
+  local end=$((SECONDS + 30))
+  while app_running && [ $SECONDS -lt $end ]; do
+    "$@" && fail "a demo window opened after \"Exit\""
+    sleep 0.1
+  done
+  finish_app 1
+  [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after \"Exit\", expected 0"
+}
