@@ -157,11 +157,7 @@ expect_fatal_box() {  # TEXT [SHOT]
   if [ -n "${2:-}" ]; then import -window root "$2"; fi
   BOX=$(window_of box)
   wait_for 10 grep -q "$1" "$TMP/err" || fail "the fatal text is not on stderr"
-  press "$BOX" Return
-  finish_app 30
-  [ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC after the fatal error, expected 1"
-  wait_for 10 no_windows || fail "windows left after the fatal error: $(drux_windows)"
-  check_desktop
+  dismiss_fatal_box "$BOX"
 }
 
 # --- A missing soundtrack --------------------------------------------------

@@ -140,6 +140,16 @@ sound_level() {
   timeout "$1" parec -d quenzal.monitor --raw --format=s16le --channels=2 --rate=44100 >"$TMP/sound.raw" 2>/dev/null
   sox -t raw -r 44100 -e signed -b 16 -c 2 "$TMP/sound.raw" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
 }
+# Two screenshots a second apart (the second kept as NAME.png), then two
+# seconds of sound: MOTION and LEVEL.
+watch() {  # NAME
+  shot "$TMP/before.png"
+  sleep 1
+  shot "$SHOTS/$1.png"
+  MOTION=$(motion "$TMP/before.png" "$SHOTS/$1.png")
+  LEVEL=$(sound_level 2)
+  echo "  $1: picture change $MOTION over 1 s, sound level $LEVEL"
+}
 playing() {
   app_running || return 0
   shot "$TMP/shot.png" || return 1
@@ -170,30 +180,18 @@ echo "  playback after $((SECONDS - started)) s"
 DEMO=$(demo_window)
 # The show opens dark and blurred; the logo is up after about half a minute.
 sleep 25
-shot "$TMP/a.png"
-sleep 1
-shot "$TMP/b.png"
-cp "$TMP/b.png" "$SHOTS/demo.png"
-moving=$(motion "$TMP/a.png" "$TMP/b.png")
-level=$(sound_level 2)
-echo "  playing: picture change $moving over 1 s, sound level $level"
-awk -v m="$moving" 'BEGIN {exit !(m > 0.02)}' || fail "the picture does not change while the music plays ($moving)"
-awk -v l="$level" 'BEGIN {exit !(l > 0.01)}' || fail "no sound while playing (level $level)"
+watch playing
+awk -v m="$MOTION" 'BEGIN {exit !(m > 0.02)}' || fail "the picture does not change while the music plays ($MOTION)"
+awk -v l="$LEVEL" 'BEGIN {exit !(l > 0.01)}' || fail "no sound while playing (level $LEVEL)"
 press "$DEMO" space
 sleep 1
-shot "$TMP/c.png"
-sleep 1
-shot "$TMP/d.png"
-cp "$TMP/d.png" "$SHOTS/paused.png"
-still=$(motion "$TMP/c.png" "$TMP/d.png")
-level=$(sound_level 2)
-echo "  paused: picture change $still over 1 s, sound level $level"
-awk -v m="$still" 'BEGIN {exit !(m < 0.005)}' || fail "the picture moves while paused ($still)"
-awk -v l="$level" 'BEGIN {exit !(l < 0.001)}' || fail "sound while paused (level $level)"
+watch paused
+awk -v m="$MOTION" 'BEGIN {exit !(m < 0.005)}' || fail "the picture moves while paused ($MOTION)"
+awk -v l="$LEVEL" 'BEGIN {exit !(l < 0.001)}' || fail "sound while paused (level $LEVEL)"
 press "$DEMO" space
 sleep 2
 shot "$TMP/e.png"
-resumed=$(motion "$TMP/d.png" "$TMP/e.png")
+resumed=$(motion "$SHOTS/paused.png" "$TMP/e.png")
 awk -v m="$resumed" 'BEGIN {exit !(m > 0.02)}' || fail "Space did not resume the show ($resumed)"
 quit_with_escape "$DEMO"
 wait_for 10 no_windows || fail "windows left after the end: $(drux_windows)"
@@ -223,10 +221,6 @@ wait_for 60 has_demo || fail "no full-screen demo window within 60 s of pressing
 wait_for $STARTUP_TIMEOUT has_other || fail "no error box within $STARTUP_TIMEOUT s"
 shot "$SHOTS/error-box.png"
 wait_for 10 grep -q "DRUX error: error opening tune" "$TMP/err" || fail "the fatal text is not on stderr"
-press "$(other_window)" Return
-finish_app 30
-[ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC after the fatal error, expected 1"
-wait_for 10 no_windows || fail "windows left after the fatal error: $(drux_windows)"
-check_desktop
+dismiss_fatal_box "$(other_window)"
 echo "  ok ($((SECONDS - started)) s)"
 echo "PASS (screenshots in $SHOTS)"

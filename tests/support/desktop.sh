@@ -95,3 +95,13 @@ leave_with_exit() {  # DIALOG DEMO_SHOWN...
   finish_app 1
   [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after \"Exit\", expected 0"
 }
+
+# Return on the error box ends the program with exit code 1, no window
+# left (the caller's no_windows) and the desktop back.
+dismiss_fatal_box() {  # BOX
+  press "$1" Return
+  finish_app 30
+  [ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC after the fatal error, expected 1"
+  wait_for 10 no_windows || fail "windows left after the fatal error: $(drux_windows)"
+  check_desktop
+}
