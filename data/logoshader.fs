@@ -2,6 +2,9 @@
 // "lightpos" (eye space), with environment reflections ("envi", sphere
 // mapped) and a rim glow. "fadein" dissolves it in through 3D noise: the
 // surface appears where the noise lies below the fade, with a hot seam.
+// The SOLID variant is the logo once the fade has passed every noise value
+// and the seam (fadein 0.94 and up): nothing to cut, no noise to read, and
+// without a discard the rasterizer can test depth before shading.
 uniform sampler3D noise3d;
 uniform sampler2D textuuri;
 uniform sampler2D envi;
@@ -25,12 +28,16 @@ float dissolveNoise(vec3 p)
 
 void main()
 {
+#ifdef SOLID
+  float seam = 0.0;
+#else
   // Dissolve: mid-range noise sits around 0.5, so map the fade to cover
-  // the whole range with a margin for the seam.
+  // the whole range with a margin for the seam. The noise stays below 1.
   float n = dissolveNoise(objPos);
   float cut = fadein * 1.3 - 0.15;
   if (n > cut) discard;
   float seam = 1.0 - smoothstep(0.0, 0.07, cut - n);
+#endif
 
   vec3 N = normalize(eyeNormal);
   if (!gl_FrontFacing) N = -N;

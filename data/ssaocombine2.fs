@@ -1,11 +1,19 @@
-// Scene colour times the occlusion mask. The mask is smoothed with a small
-// cross of taps that only mixes pixels of similar depth, so the noise of
-// the occlusion pass does not bleed over silhouettes.
+// Scene colour times the occlusion mask, then the composite's overlays in
+// the same pass: the film grain multiplied in and the glow gradients added
+// (summed per picture row beforehand, grad_rows.cpp), as their own quads
+// used to blend them; all terms are positive, so one clamp at the end is
+// the clamp after every step. The mask is smoothed with a small cross of
+// taps that only mixes pixels of similar depth, so the noise of the
+// occlusion pass does not bleed over silhouettes.
 uniform sampler2D colortex;
 uniform sampler2D ssaotex;
 uniform sampler2D depthtex;
 uniform vec2 pixel;
+uniform sampler2D graintex;
+uniform vec4 grainmap;  // texture coordinate = (picture + zw) * xy
+uniform sampler2D gradrows;  // the gradients' sum for each picture row
 varying vec2 uv;
+varying vec2 pos;
 
 void main()
 {
@@ -26,5 +34,10 @@ void main()
     weight += w;
   }
   float ao = sum / weight;
-  gl_FragColor = vec4(col.rgb * ao, 1.0);
+  vec3 c = col.rgb * ao;
+
+  vec2 picture = pos * 0.5 + 0.5;
+  c *= texture2D(graintex, (picture + grainmap.zw) * grainmap.xy).rgb;
+  c += texture2D(gradrows, vec2(0.5, picture.y)).rgb;
+  gl_FragColor = vec4(c, 1.0);
 }

@@ -3,13 +3,25 @@
 #include "app.h"
 #include "drux_core.h"
 #include "drux_gl.h"
+#include "drux_scale.h"          // druxFullQuality, druxScaleSet
+#include "drux_scale_control.h"
 #include "drux_state.h"
 #include "drux_target.h"
 #include "drux_window.h"
 #include "music.h"
+#include "plat_clock.h"          // platWallSeconds: frame times
 #include "plat_path.h"
 #include "resources.h"
 #include "timeline.h"
+
+int demoScaleFollows = 0;
+
+static struct {
+  druxScaleControl control;
+  int measured;          // a frame was drawn: lastStart holds its start
+  double lastStart;
+  DemoFrameInfo frame;
+} app;
 
 int demoFindData(void)
 {
@@ -37,6 +49,15 @@ void demoWarmUp(void)
   glFinish();
 }
 
+void demoStartPlayback(void)
+{
+  druxLoadingDone = 1;
+  demoWarmUp();
+  musicStart();
+  druxScaleControlReset(&app.control, druxFullQuality);
+  app.measured = 0;
+}
+
 void demoStartup(void)
 {
   druxSetup();
@@ -44,26 +65,47 @@ void demoStartup(void)
   druxReset(&druxBlack);
   druxSwap();
   platSleep(2000);
-  druxLoadingDone = 1;
-  demoWarmUp();
-  musicStart();
+  demoStartPlayback();
 }
 
 void demoTick(void)
 {
   double r = musicRow(musicStream);
+  app.frame.rowDrawn = r;
   float t = (float)(r * 0.015625);
   demoTimeline(t, r);
   if (t >= DEMO_END_TIME) druxQuit++;
 }
 
+// The time from one frame's start to the next is what the viewer gets:
+// drawing, the swap and the messages between frames.
+static void measure(DemoFrameInfo *f)
+{
+  double now = platWallSeconds();
+  f->start = now;
+  f->period = app.measured ? now - app.lastStart : 0.0;
+  app.lastStart = now;
+  app.measured = 1;
+  app.control.pinned = druxFullQuality;
+  druxScaleControlFeed(&app.control, f->period);
+  f->controlScale = druxScaleControlScale(&app.control);
+  if (demoScaleFollows) druxScaleSet(f->controlScale);
+  f->scale = druxScaleGet();
+}
+
 void demoFrame(void)
 {
+  DemoFrameInfo *f = &app.frame;
+  measure(f);
   demoTick();
   glFinish();
   platUpdate(0);
   druxSwap();
+  f->shown = platWallSeconds();
+  f->rowShown = musicRow(musicStream);
 }
+
+const DemoFrameInfo *demoLastFrame(void) { return &app.frame; }
 
 void demoShutdown(void)
 {

@@ -6,6 +6,10 @@ int demoMain(void);
 // to the executable, or one above it. 0 when none has it.
 int demoFindData(void);
 void demoStartup(void);
+// The end of start-up, shared with the renderer's --play: loading done,
+// the warm-up frame, the music started, the frame measurement from
+// scratch (the controller pinned by druxFullQuality).
+void demoStartPlayback(void);
 // One frame of the timeline at time 0 into the warm-up target.
 void demoWarmUp(void);
 // Messages and frames until a quit request; then shuts down and returns 0.
@@ -16,3 +20,18 @@ int demoLoopTurn(void);
 void demoFrame(void);
 void demoTick(void);
 void demoShutdown(void);
+
+// What the loop measured of the last frame it drew.
+struct DemoFrameInfo {
+  double start, shown;        // wall seconds: the frame began; its swap was done
+  double period;              // from the previous frame's start; 0 for the first
+  double rowDrawn, rowShown;  // the music row it was drawn for; the row after its swap
+  float scale;                // the render scale it was drawn at
+  float controlScale;         // the controller's scale, fed the period
+};
+const DemoFrameInfo *demoLastFrame(void);
+// 1: every frame is drawn at the controller's scale. 0: the controller
+// only computes, and the render scale is whatever druxScaleSet made it
+// (1 unless asked). Off until the post passes read the part of their
+// targets in use: before that a smaller scale spoils the picture.
+extern int demoScaleFollows;

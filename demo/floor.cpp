@@ -96,7 +96,7 @@ void drawBlockFloor(float x, float tt, int mode)
   glRotatef(-90 * view.beta, 1, 0, 0);
   if (tt >= 18.25f && tt < 22) glRotatef(floorTilt(tt), 1, 0, 0);
   glScalef(5, 5, 5);
-  for (int i = -8 - ig; i <= 6 - ig; i++) {
+  for (int i = 6 - ig; i >= -8 - ig; i--) {
     int u = i + ig;
     for (int j = -8; j <= 7; j++) {
       glPushMatrix();

@@ -1,9 +1,8 @@
-// Screen overlays of the composite: film grain and the music-driven glow quads.
-#include "drux_gl.h"
-#include "drux_math.h"
-#include "drux_state.h"
-#include "drux_texture.h"
-#include "drux_window.h"
+// Screen overlays of the composite: film grain and the music-driven glow
+// gradients, as the numbers the combine pass lays over the picture with.
+#include "drux_math.h"     // druxRandf, druxRandState
+#include "drux_window.h"   // druxScreenWidth, druxScreenHeight
+#include "post.h"          // CompositeOverlays
 #include "resources.h"
 #include "scenes.h"
 #include "tables.h"
@@ -11,42 +10,52 @@
 // The grain keeps a random sequence of its own between frames.
 unsigned grainSeed = 143613;
 
-void drawGrain(void)
+// Colours reach the picture clamped, as vertex colours did on their quads.
+static float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+
+static void setColour(float *c, float r, float g, float b)
 {
-  float sx = (float)druxScreenWidth / (float)grainTexture->width;
-  float sy = (float)druxScreenHeight / (float)grainTexture->height;
-  druxRandState = grainSeed;
-  druxPushAll();
-  druxState2D(DRUX_MUL | DRUX_NODEPTH);
-  druxBindTexture(grainTexture, 0);
-  // One texel per screen pixel, shifted by a random amount every frame.
-  druxTexScale(0, sx, sy, 1);
-  float r1 = druxRandf();
-  float r2 = druxRandf();
-  druxTexTranslate(0, r1, r2, 0);
-  grainSeed = druxRandState;
-  glColor4f(1, 1, 1, 1);
-  druxTexturedSquare();
-  druxPopAll();
+  c[0] = clamp01(r);
+  c[1] = clamp01(g);
+  c[2] = clamp01(b);
 }
 
-void drawGradGlow(float t)
+static void grainOverlay(CompositeOverlays *o)
 {
+  const Texture *grain = grainTexture;
+  o->grain = grain;
+  // One texel per screen pixel, shifted by a random amount every frame.
+  o->grainScale[0] = grain->scale[0] * (float)druxScreenWidth / (float)grain->width;
+  o->grainScale[1] = grain->scale[1] * (float)druxScreenHeight / (float)grain->height;
+  druxRandState = grainSeed;
+  o->grainShift[0] = druxRandf();
+  o->grainShift[1] = druxRandf();
+  grainSeed = druxRandState;
+}
+
+static void gradOverlay(CompositeOverlays *o, float t)
+{
+  o->grad = gradTexture;
   float a1 = 0.25f * bandAt(t, 1);
   float a2 = 0.25f * bandAt(t, 2);
   float a3 = 0.25f * bandAt(t, 3);
-  if (t >= 19.5f && t < 21.75f) {
+  o->gradHalves = t >= 19.5f && t < 21.75f;
+  if (o->gradHalves) {
     float e = spectrumLevel(t, 0, 511);
     a1 = 3 * a1 + 0.3f * e;
     a2 = 3 * a2 + 0.3f * e;
     a3 = 3 * a3 + 0.3f * e;
-    glColor3f(0.5f * a1, 0.25f * a2, 0.35f * a3);
-    druxDrawTexturedQuad(gradTexture, -1, 0.5f, 0, 0, 0.5f, 0, 0, 0, 0, 1, DRUX_ADD);
-    glColor3f(0.5f * a3, 0.25f * a1, 0.35f * a2);
-    druxDrawTexturedQuad(gradTexture, 1, -0.5f, 0, 0, -0.5f, 0, 0, 0, 0, 1, DRUX_ADD);
+    setColour(o->gradMidUp, 0.5f * a1, 0.25f * a2, 0.35f * a3);
+    setColour(o->gradMidDown, 0.5f * a3, 0.25f * a1, 0.35f * a2);
   }
-  glColor3f(a2 * a2, a3 * a3, a1 * a1);
-  druxDrawTexturedQuad(gradTexture, 1, 1.5f, 0, 0, 0, 0, 0, 0, 0, 1, DRUX_ADD);
-  glColor3f(a3 * a3, a2 * a2, a1 * a1);
-  druxDrawTexturedQuad(gradTexture, -1, -1.5f, 0, 0, 0, 0, 0, 0, 0, 1, DRUX_ADD);
+  setColour(o->gradLow, a2 * a2, a3 * a3, a1 * a1);
+  setColour(o->gradHigh, a3 * a3, a2 * a2, a1 * a1);
+}
+
+CompositeOverlays compositeOverlays(float t)
+{
+  CompositeOverlays o = {};
+  grainOverlay(&o);
+  gradOverlay(&o, t);
+  return o;
 }

@@ -1,5 +1,5 @@
 // The logo and its particle cloud: the logo mesh with the program the
-// caller has in use, then the point sprites while the fade is under way.
+// caller has in use, and the point sprites while the fade is under way.
 #include <math.h>
 #include "drux_gl.h"
 #include "drux_mesh.h"    // druxDrawMesh
@@ -14,26 +14,36 @@
 // Points per draw of the particle cloud.
 static const int PARTICLE_CHUNK = 2048;
 
-void drawParticleLogo(float t, float ambient, int glowSwitch, float fade, int choice)
+// The logo's place and size at demo time t, on the model-view matrix.
+static void logoTransform(float t)
 {
   float e = 2.0f * t / 4.25f - 1.0f;
   if (e > 1.0f) e = 1.0f;
   double a = t * PI;
   float s = (float)((float)(0.999 + 0.001 * sin(16.0 * a)) * 100.0f);
+  glRotatef((float)(0.2 * cos(8.0 * a) + 1.5 * sin(2.0 * a)), 0.0f, 1.0f, 0.0f);
+  glTranslatef(-3.0f, 23.0f * e, 0.0f);
+  glRotatef((float)(-33.0 * e - 3.0 * cos(a)), 1.0f, 0.0f, 0.0f);
+  glScalef(s, s, s);
+}
 
+void drawLogo(float t, float ambient, int glowSwitch)
+{
   if (glowSwitch == 1) {
     GLhandleARB current = glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
     glUniform2fARB(glGetUniformLocationARB(current, "glow"), 0.0f, 1.0f);
     glUniform1fARB(glGetUniformLocationARB(current, "ambientbri"), ambient);
   }
-
   glPushMatrix();
-  glRotatef((float)(0.2 * cos(8.0 * a) + 1.5 * sin(2.0 * a)), 0.0f, 1.0f, 0.0f);
-  glTranslatef(-3.0f, 23.0f * e, 0.0f);
-  glRotatef((float)(-33.0 * e - 3.0 * cos(a)), 1.0f, 0.0f, 0.0f);
-  glScalef(s, s, s);
+  logoTransform(t);
   if (logoModel && logoModel->groupCount > 0) druxDrawMesh(logoModel->groups[0], 0);
+  glPopMatrix();
+}
 
+void drawParticles(float t, float fade, int choice)
+{
+  glPushMatrix();
+  logoTransform(t);
   if (fade > 0.0f && fade < 1.0f && particleCount > 0) {
     GLhandleARB program = choice != 0 ? vtfXplosiveProgram : vtfProgram;
     druxState(0x40200);
@@ -71,11 +81,21 @@ void drawParticleLogo(float t, float ambient, int glowSwitch, float fade, int ch
     // draw before it shades any of it, and the setup data of all the points
     // at once no longer fits in the cache. The order, and so the blending,
     // stays the same.
+    // The sprites give the depth channel 0, which the screen blend turns
+    // into what was there: drawn into the colour attachment alone, the
+    // same picture comes without blending the second one.
+    GLint buffers[2] = {GL_NONE, GL_NONE};
+    glGetIntegerv(GL_DRAW_BUFFER0_ARB, &buffers[0]);
+    glGetIntegerv(GL_DRAW_BUFFER1_ARB, &buffers[1]);
+    GLenum colourOnly = (GLenum)buffers[0];
+    if (glDrawBuffersARB) glDrawBuffersARB(1, &colourOnly);
     for (int first = 0; first < particleCount; first += PARTICLE_CHUNK) {
       int count = particleCount - first < PARTICLE_CHUNK ? particleCount - first : PARTICLE_CHUNK;
       glDrawArrays(GL_POINTS, first, count);
       glFlush();
     }
+    GLenum restore[2] = {(GLenum)buffers[0], (GLenum)buffers[1]};
+    if (glDrawBuffersARB) glDrawBuffersARB(2, restore);
 
     glUseProgramObjectARB(0);
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);

@@ -1,11 +1,13 @@
 // Full-screen post-processing passes: each sets up its program, binds its
 // inputs and draws one quad into the current target (the blur two).
+#include <math.h>   // exp for the blur weights
 #include "drux_gl.h"
 #include "drux_shader.h"  // druxBindSampler
 #include "drux_state.h"
 #include "drux_target.h"
 #include "drux_texture.h"  // druxBindTargetTexture
 #include "drux_window.h"   // druxScreenWidth
+#include "grad_rows.h"
 #include "post.h"
 #include "programs.h"
 #include "resources.h"    // noiseTexture
@@ -65,14 +67,45 @@ void postSsao(druxTarget *scene, const Texture *noise, float seed, float ballSiz
   endPass();
 }
 
-void postSsaoCombine(druxTarget *scene, druxTarget *occlusion)
+static float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+
+void postSsaoCombine(druxTarget *scene, druxTarget *occlusion, const CompositeOverlays *o)
 {
   GLhandleARB p = ssaoCombineProgram;
+  GLuint rows = gradRowTexture(o, occlusion->height);
   beginPass(p);
   uniform2f(p, "pixel", 1.0f / (float)occlusion->width, 1.0f / (float)occlusion->height);
-  druxBindSampler(p, "colortex", scene->colour0, 0, GL_TEXTURE_2D, 0x22);
+  // Read at texel centres only: nearest gives what linear would, for less.
+  druxBindSampler(p, "colortex", scene->colour0, 0, GL_TEXTURE_2D, 0x23);
   druxBindSampler(p, "ssaotex", occlusion->colour0, 1, GL_TEXTURE_2D, 0x22);
   druxBindSampler(p, "depthtex", scene->colour1, 2, GL_TEXTURE_2D, 0x23);
+  // The grain is filtered as its own quad was (the texture's own flags),
+  // without the mipmaps: it is read one texel per pixel.
+  druxBindSampler(p, "graintex", o->grain->name, 3, GL_TEXTURE_2D, o->grain->flags | TEX_NOMIPMAP);
+  glUniform4fARB(glGetUniformLocationARB(p, "grainmap"), o->grainScale[0], o->grainScale[1], o->grainShift[0],
+                 o->grainShift[1]);
+  druxBindSampler(p, "gradrows", rows, 4, GL_TEXTURE_2D, TEX_NEAREST | TEX_CLAMP | TEX_NOMIPMAP);
+  endPass();
+  // Unit 4 lies beyond the units the state presets switch off, and the
+  // fixed-function layers drawn next must not pick it up.
+  glActiveTextureARB(GL_TEXTURE4_ARB);
+  glDisable(GL_TEXTURE_2D);
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  glClientActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+void postGlow(druxTarget *sharp, druxTarget *nearBlur, druxTarget *farBlur, const float tint1[3], float sharpness,
+              const float tint2[3], float glowWeight)
+{
+  GLhandleARB p = glowProgram;
+  beginPass(p);
+  druxBindSampler(p, "composite", sharp->colour0, 0, GL_TEXTURE_2D, 0x23);   // texel centres
+  druxBindSampler(p, "halfblur", nearBlur->colour0, 1, GL_TEXTURE_2D, 0x22);
+  druxBindSampler(p, "quarterblur", farBlur->colour0, 2, GL_TEXTURE_2D, 0x22);
+  glUniform3fARB(glGetUniformLocationARB(p, "tint1"), clamp01(tint1[0]), clamp01(tint1[1]), clamp01(tint1[2]));
+  glUniform3fARB(glGetUniformLocationARB(p, "tint2"), clamp01(tint2[0]), clamp01(tint2[1]), clamp01(tint2[2]));
+  uniform1f(p, "sharp", clamp01(sharpness));
+  uniform1f(p, "glow", clamp01(glowWeight));
   endPass();
 }
 
@@ -125,6 +158,30 @@ static druxTarget *columnTarget(const druxTarget *scratch)
   return c;
 }
 
+// The blur's weights for a radius (0 to 64): sigma = radius / 2, the kernel
+// cut at the radius; texels a and a + 1 (a odd) share one tap at their
+// weighted centre. Weights are normalised over the centre and both sides.
+static void blurWeights(GLhandleARB p, int radius)
+{
+  float pairs[32][2] = {};
+  int n = radius < 0 ? 0 : radius > 64 ? 64 : radius;
+  double k = -2.0 / (n * n > 1 ? (double)(n * n) : 1.0);  // -1 / (2 sigma^2)
+  double total = 1.0;
+  for (int j = 0; j < 32 && 2 * j + 1 <= n; j++) {
+    double a = 2 * j + 1;
+    double wa = exp(k * a * a);
+    double wb = a + 1.0 <= n ? exp(k * (a + 1.0) * (a + 1.0)) : 0.0;
+    double w = wa + wb;
+    pairs[j][0] = (float)((a * wa + (a + 1.0) * wb) / w);
+    pairs[j][1] = (float)w;
+    total += 2.0 * w;
+  }
+  for (auto &pair : pairs) pair[1] = (float)(pair[1] / total);
+  glUniform1iARB(glGetUniformLocationARB(p, "radius"), radius);
+  uniform1f(p, "centre", (float)(1.0 / total));
+  glUniform2fvARB(glGetUniformLocationARB(p, "pairs"), 32, &pairs[0][0]);
+}
+
 static void blurColumns(GLhandleARB p, druxTarget *scratch, druxTarget *columnsTarget, float scale, int radius)
 {
   const druxTarget *dest = druxTargetStack[druxTargetTop];
@@ -139,7 +196,7 @@ static void blurColumns(GLhandleARB p, druxTarget *scratch, druxTarget *columnsT
   glUseProgramObjectARB(p);
   druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, 0x22);
   uniform2f(p, "direction", 0.0f, scale / (float)scratch->height);
-  glUniform1iARB(glGetUniformLocationARB(p, "radius"), radius);
+  blurWeights(p, radius);
   druxQuad();
   glViewport(1, 0, width, height);
   glEnable(GL_SCISSOR_TEST);
@@ -176,7 +233,7 @@ void postBlur(druxTarget *source, druxTarget *scratch, float scale, int radius, 
   glUseProgramObjectARB(p);
   druxBindSampler(p, "t_color", source->colour0, 0, GL_TEXTURE_2D, 0x22);
   uniform2f(p, "direction", scale / (float)source->width, 0.0f);
-  glUniform1iARB(glGetUniformLocationARB(p, "radius"), radius);
+  blurWeights(p, radius);
   uniform1f(p, "minus", minus);
   druxQuad();
   glUseProgramObjectARB(0);
@@ -195,7 +252,7 @@ void postBlur(druxTarget *source, druxTarget *scratch, float scale, int radius, 
   glUseProgramObjectARB(p);
   druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, 0x22);
   uniform2f(p, "direction", 0.0f, scale / (float)scratch->height);
-  glUniform1iARB(glGetUniformLocationARB(p, "radius"), verticalRadius);
+  blurWeights(p, verticalRadius);
   druxQuad();
   glUseProgramObjectARB(0);
   restoreMatrices();

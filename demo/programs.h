@@ -2,7 +2,7 @@
 #pragma once
 #include "drux_gl.h"
 
-extern GLhandleARB blurProgram, ssaoProgram, ssaoCombineProgram, logoProgram, dstruktProgram;
-extern GLhandleARB basicProgram, basicTunkkiProgram, vtfProgram, vtfXplosiveProgram, downProgram;
+extern GLhandleARB blurProgram, ssaoProgram, ssaoCombineProgram, logoProgram, logoSolidProgram, dstruktProgram;
+extern GLhandleARB basicProgram, basicTunkkiProgram, vtfProgram, vtfXplosiveProgram, downProgram, glowProgram;
 
 void loadPrograms(void);

@@ -1,9 +1,13 @@
 // Resource preparation: every target, mesh, texture, the font, the particle
 // field and the programs, created once in a fixed order (the loading bar
-// grows in this order, and the random draws depend on it).
-#include <stdlib.h>  // free
+// grows in this order, and the random draws depend on it). Reading files,
+// decoding and sampling run on the loader thread (resource_work.h) while
+// this, the main thread, makes the GL objects; each resource waits here for
+// its own task, shows that task's messages and makes its GL object, so the
+// steps and the fatal errors come in the same order as they always did.
+#include <stdlib.h>  // free, getenv
 #include <string.h>
-#include "drux_core.h"       // druxLoadingDone, druxMalloc, druxFatal
+#include "drux_core.h"       // druxLoadingDone, druxMalloc, druxFatal, druxOverride
 #include "drux_ext.h"        // capability checks
 #include "drux_font.h"
 #include "drux_gl.h"
@@ -16,8 +20,11 @@
 #include "drux_target.h"
 #include "drux_window.h"     // druxScreenWidth, druxScreenHeight
 #include "font_map.h"        // fontCharMap
+#include "load_trace.h"
 #include "programs.h"
+#include "resource_work.h"
 #include "resources.h"
+#include "drux_worker.h"
 
 druxTarget *aoTarget, *sceneTarget, *compositeTarget, *glowTarget, *finalTarget;
 druxTarget *spareHalfTarget, *warmupTarget;
@@ -44,30 +51,77 @@ static GLuint uploadBuffer(const void *data, int bytes)
   return name;
 }
 
-// Position, colour and texture-coordinate buffers of the particle field.
-static void makeFieldBuffers(const float *positions, const float *texcoords, int count)
+// Without the override a fatal message ends the process: the loader thread
+// is stopped first, so nothing of it runs while the process exits.
+static void readyToShow(const druxReport *a, const druxReport *b = nullptr)
 {
-  float *scratch = (float *)druxMalloc((size_t)count * 16);
-  if (!scratch) return;
-  memcpy(scratch, positions, (size_t)count * 12);
-  particlePositionBuffer = uploadBuffer(scratch, count * 12);
-  for (int k = 0; k < count; k++) {
-    float g = (float)(0.75 + 0.25 * druxRandf());
-    float a = druxRandf();
-    scratch[4 * k + 0] = g;
-    scratch[4 * k + 1] = g;
-    scratch[4 * k + 2] = g;
-    scratch[4 * k + 3] = a;
-  }
-  particleColourBuffer = uploadBuffer(scratch, count * 16);
-  for (int k = 0; k < count; k++) {
-    scratch[2 * k + 0] = texcoords[3 * k + 0];
-    scratch[2 * k + 1] = texcoords[3 * k + 1];
-  }
-  particleTexcoordBuffer = uploadBuffer(scratch, count * 8);
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-  free(scratch);
+  if ((a->fatals || a->lost || (b && (b->fatals || b->lost))) && !druxOverride()) druxWorkerStop();
 }
+
+static void show(druxReport *report)
+{
+  readyToShow(report);
+  druxReportShow(report, nullptr, nullptr);
+  druxReportFree(report);
+}
+
+// The logo's group meshes, then the particle texture and the field buffers.
+static void finishLogo(LogoWork *w)
+{
+  readyToShow(&w->objReport);
+  druxUploadOBJ(w->model, &w->objReport);
+  druxReportFree(&w->objReport);
+  logoModel = w->model;
+}
+
+static void finishParticles(LogoWork *w)
+{
+  show(&w->sampleReport);
+  particleTarget = druxParticleTarget(w->side, w->texels);
+  particleCount = w->count;
+  show(&w->fieldReport);
+  if (w->colours) {
+    particlePositionBuffer = uploadBuffer(w->positions, w->count * 12);
+    particleColourBuffer = uploadBuffer(w->colours, w->count * 16);
+    particleTexcoordBuffer = uploadBuffer(w->fieldTexcoords, w->count * 8);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  }
+  // The texture and the buffers hold copies; the samples are done with.
+  free(w->positions);
+  free(w->texcoords);
+  free(w->colours);
+  free(w->fieldTexcoords);
+}
+
+static Texture *finishImage(ImageWork *w)
+{
+  Texture *texture = (Texture *)druxMalloc(sizeof(Texture));
+  if (!texture) {
+    free(w->image.rgba);
+    return nullptr;
+  }
+  show(&w->report);
+  return druxImageTexture(texture, &w->image, 0);
+}
+
+// The loader thread's tasks, in the order the resources are made.
+enum { LOGO_TASK, NOISE_TASK, STARS, SUF, GRAD, FLARE, SPRITE, FONT_TASK, STONE, ENVI, TASKS };
+
+struct ImageRow {
+  int task;
+  const char *colourPath, *alphaPath;
+  Texture **slot;
+};
+
+static const ImageRow imageRows[] = {
+  {STARS, "data/stars_sparse2.jpg", nullptr, &starsTexture},
+  {SUF, "data/suf.jpg", nullptr, &sufTexture},
+  {GRAD, "data/grad.jpg", nullptr, &gradTexture},
+  {FLARE, "data/flare.jpg", nullptr, &flareTexture},
+  {SPRITE, "data/pallo.jpg", "data/pallo.jpg", &spriteTexture},
+  {STONE, "data/stone.jpg", nullptr, &stoneTexture},
+  {ENVI, "data/envi.jpg", nullptr, &enviTexture},
+};
 
 void prepareResources(void)
 {
@@ -75,59 +129,91 @@ void prepareResources(void)
     loadPrograms();
     return;
   }
+  loadTraceStart();
   druxInitPointSprites();
   druxInitVBO();
   druxInitFloatTextures();
+
+  static LogoWork logo;
+  static NoiseWork noise;
+  static ImageWork images[TASKS];
+  static FontWork font;
+  logo = LogoWork{};
+  logo.path = "data/quenzal-logo-text2.obj";
+  logo.rng = druxRandState;
+  noise = NoiseWork{};
+  noise.logo = &logo;
+  static druxTask tasks[TASKS];
+  for (const ImageRow &row : imageRows) {
+    images[row.task] = ImageWork{};
+    images[row.task].colourPath = row.colourPath;
+    images[row.task].alphaPath = row.alphaPath;
+    tasks[row.task] = druxTask{runImageWork, &images[row.task]};
+  }
+  font = FontWork{};
+  font.imagePath = "data/afont.jpg";
+  font.alphaPath = "data/afont_a.jpg";
+  font.map = fontCharMap;
+  tasks[LOGO_TASK] = druxTask{runLogoWork, &logo};
+  tasks[NOISE_TASK] = druxTask{runNoiseWork, &noise};
+  tasks[FONT_TASK] = druxTask{runFontWork, &font};
+  druxWorkerInline = getenv("QUENZAL_LOAD_INLINE") != nullptr;
+  druxWorkerStart(tasks, TASKS);
 
   int w = druxScreenWidth, h = druxScreenHeight;
   aoTarget = druxTargetCreateFormat(w, h, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE);
   sceneTarget = druxTargetCreateFormatMRT(w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE,
                                           GL_LUMINANCE32F_ARB, GL_LUMINANCE, GL_FLOAT);
-  compositeTarget = druxTargetCreate(w, h, 0);
-  glowTarget = druxTargetCreate(w, h, 0);
-  finalTarget = druxTargetCreate(w, h, 0);
-  spareHalfTarget = druxTargetCreate(w / 2, h / 2, 0);
-  warmupTarget = druxTargetCreate(64, 64, 0);
-  halfTarget1 = druxTargetCreate(w / 2, h / 2, 0);
-  halfTarget2 = druxTargetCreate(w / 2, h / 2, 0);
-  quarterTarget1 = druxTargetCreate(w / 4, h / 4, 0);
-  quarterTarget2 = druxTargetCreate(w / 4, h / 4, 0);
+  // Every read of these targets samples level 0 only (TEX_NOMIPMAP), so a
+  // mipmap chain would be memory and start-up time spent on nothing.
+  compositeTarget = druxTargetCreate(w, h, TEX_NOMIPMAP);
+  glowTarget = druxTargetCreate(w, h, TEX_NOMIPMAP);
+  finalTarget = druxTargetCreate(w, h, TEX_NOMIPMAP);
+  spareHalfTarget = druxTargetCreate(w / 2, h / 2, TEX_NOMIPMAP);
+  warmupTarget = druxTargetCreate(64, 64, TEX_NOMIPMAP);
+  halfTarget1 = druxTargetCreate(w / 2, h / 2, TEX_NOMIPMAP);
+  halfTarget2 = druxTargetCreate(w / 2, h / 2, TEX_NOMIPMAP);
+  quarterTarget1 = druxTargetCreate(w / 4, h / 4, TEX_NOMIPMAP);
+  quarterTarget2 = druxTargetCreate(w / 4, h / 4, TEX_NOMIPMAP);
 
-  logoModel = druxLoadOBJ("data/quenzal-logo-text2.obj", 0);
+  druxWorkerWait(LOGO_TASK);
+  finishLogo(&logo);
   sphereMesh = druxSphere(64, 64, 0);
   cubeMesh = druxBox(1.0f, 0);
+  // Display lists hold their own copies of the shapes.
+  druxMeshReleaseArrays(sphereMesh);
+  druxMeshReleaseArrays(cubeMesh);
 
   // An empty or cut-off file can load as a group without faces; the logo
   // and its particle cloud need triangles.
-  if (!logoModel || logoModel->groupCount < 1 || !logoModel->groups[0] || logoModel->groups[0]->triangleCount < 1) {
+  if (!logo.hasTriangles)
     druxFatal("data/quenzal-logo-text2.obj holds no triangles");
-  } else {
-    float *positions = nullptr, *normals = nullptr, *texcoords = nullptr;
-    int count = 0;
-    sampleMeshSurface(logoModel->groups[0], 4096.0f, 0, &positions, &normals, &count, 0.0f, 0, 1.0f);
-    particleTarget = makeParticleTexture(positions, count, &texcoords);
-    particleCount = count;
-    if (positions && texcoords && count > 0) makeFieldBuffers(positions, texcoords, count);
-    // The texture and the buffers hold copies; the samples are done with.
-    free(positions);
-    free(normals);
-    free(texcoords);
+  else
+    finishParticles(&logo);
+  // Sampled: the logo is drawn from its display list alone from now on.
+  if (logoModel)
+    for (int i = 0; i < logoModel->groupCount; i++) druxMeshReleaseArrays(logoModel->groups[i]);
+
+  druxWorkerWait(NOISE_TASK);
+  show(&noise.report[0]);
+  noiseTexture = noise.noise ? druxTexelTexture(256, 256, noise.noise, 0, 1) : nullptr;
+  show(&noise.report[1]);
+  grainTexture = noise.grain ? druxTexelTexture(512, 256, noise.grain, 0, 0) : nullptr;
+  show(&noise.report[2]);
+  noise3dTexture = noise.volume ? druxTexelVolume(64, 64, 64, noise.volume, TEX_NOMIPMAP) : nullptr;
+  druxRandState = noise.rng;
+
+  for (const ImageRow &row : imageRows) {
+    if (row.task == STONE) {   // the font comes between the sprite and the stone
+      druxWorkerWait(FONT_TASK);
+      readyToShow(&font.work.textureReport, &font.work.measureReport);
+      demoFont = druxFinishFont(&font.work);
+    }
+    druxWorkerWait(row.task);
+    *row.slot = finishImage(&images[row.task]);
   }
-
-  noiseTexture = druxNoiseTexture(256, 256, 0);
-  grainTexture = druxGreyNoiseTexture(512, 256, 170, 255, 0);
-  noise3dTexture = druxNoiseVolume(64, 64, 64, TEX_NOMIPMAP);
-
-  starsTexture = druxLoadTexture("data/stars_sparse2.jpg", nullptr, 0);
-  sufTexture = druxLoadTexture("data/suf.jpg", nullptr, 0);
-  gradTexture = druxLoadTexture("data/grad.jpg", nullptr, 0);
-  flareTexture = druxLoadTexture("data/flare.jpg", nullptr, 0);
-  spriteTexture = druxLoadTexture("data/pallo.jpg", "data/pallo.jpg", 0);
-
-  demoFont = druxCreateFont("data/afont.jpg", "data/afont_a.jpg", fontCharMap);
-
-  stoneTexture = druxLoadTexture("data/stone.jpg", nullptr, 0);
-  enviTexture = druxLoadTexture("data/envi.jpg", nullptr, 0);
+  druxWorkerStop();
 
   loadPrograms();
+  loadTraceMark("programs");
 }

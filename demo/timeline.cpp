@@ -20,6 +20,13 @@
 #include "tables.h"        // spectrumLevel
 #include "timeline.h"
 
+void (*demoStageMark)(const char *stage);
+
+static void stageDone(const char *stage)
+{
+  if (demoStageMark) demoStageMark(stage);
+}
+
 // Returns the sun's flash level L.
 static float sceneStage(float t, double r, float p)
 {
@@ -43,6 +50,30 @@ static float sceneStage(float t, double r, float p)
   cam.roll = (float)(180.0 * (double)ip * ip);
   druxCameraApply(&cam);
 
+  // Opaque things nearest first, so the depth test spares the shading of
+  // what they cover: the logo, the sun, the floor, then the star sphere.
+  float U = sync_get_value(syncPartikle, r);
+  int K = sync_get_int(syncPartfx, r);
+  float fade = K != 0 ? 1.0f : U;
+  // Past 0.94 the dissolve cuts nothing and shows no seam.
+  GLhandleARB logo = fade >= 0.94f ? logoSolidProgram : logoProgram;
+  glUseProgramObjectARB(logo);
+  glUniform3fARB(glGetUniformLocationARB(logo, "lightpos"), L3[0], L3[1], L3[2]);
+  druxBindSampler(logo, "noise3d", noise3dTexture->name, 0, GL_TEXTURE_3D, TEX_NOMIPMAP);
+  druxBindSampler(logo, "textuuri", stoneTexture->name, 1, GL_TEXTURE_2D, 0);
+  druxBindSampler(logo, "envi", enviTexture->name, 2, GL_TEXTURE_2D, 0);
+  glUniform1fARB(glGetUniformLocationARB(logo, "fadein"), fade);
+  drawLogo(t, p, 1);
+  glUseProgramObjectARB(0);
+  stageDone("logo");
+
+  float L = (t >= 4.25f && t < 10.5f) ? drawSun(t - 4.25f) : 0.0f;
+  stageDone("sun");
+
+  FloorArgs floor = floorArgs(t);
+  if (floor.draw) drawBlockFloor(floor.x, t, floor.mode);
+  stageDone("floor");
+
   // Star sphere, seen from inside.
   glPushMatrix();
   glScalef((float)(4000.0 + 4000.0 * (0.5 + 0.5 * sin(2.0 * PI * t))),
@@ -55,25 +86,14 @@ static float sceneStage(float t, double r, float p)
   druxBindSampler(basicTunkkiProgram, "coltex", starsTexture->name, 1, GL_TEXTURE_2D, 0);
   druxDrawMesh(sphereMesh, DRUX_NOCULL);
   glPopMatrix();
+  stageDone("sky");
 
-  float L = (t >= 4.25f && t < 10.5f) ? drawSun(t - 4.25f) : 0.0f;
-
-  FloorArgs floor = floorArgs(t);
-  if (floor.draw) drawBlockFloor(floor.x, t, floor.mode);
-
-  // Logo and particle cloud.
-  float U = sync_get_value(syncPartikle, r);
-  int K = sync_get_int(syncPartfx, r);
+  // The particle cloud, blended over all of it.
   glUseProgramObjectARB(0);
   druxState(DRUX_ALPHA);
-  glUseProgramObjectARB(logoProgram);
-  glUniform3fARB(glGetUniformLocationARB(logoProgram, "lightpos"), L3[0], L3[1], L3[2]);
-  druxBindSampler(logoProgram, "noise3d", noise3dTexture->name, 0, GL_TEXTURE_3D, TEX_NOMIPMAP);
-  druxBindSampler(logoProgram, "textuuri", stoneTexture->name, 1, GL_TEXTURE_2D, 0);
-  druxBindSampler(logoProgram, "envi", enviTexture->name, 2, GL_TEXTURE_2D, 0);
-  glUniform1fARB(glGetUniformLocationARB(logoProgram, "fadein"), K != 0 ? 1.0f : U);
-  drawParticleLogo(t, p, 1, U, K);
+  drawParticles(t, U, K);
   glUseProgramObjectARB(0);
+  stageDone("particles");
 
   druxTargetPop();
   return L;
@@ -82,10 +102,11 @@ static float sceneStage(float t, double r, float p)
 static void compositeStage(float t, float L, float F)
 {
   druxTargetPush(compositeTarget);
-  postSsaoCombine(sceneTarget, aoTarget);
-  drawGrain();
-  drawGradGlow(t);
+  CompositeOverlays overlays = compositeOverlays(t);
+  postSsaoCombine(sceneTarget, aoTarget, &overlays);
+  stageDone("combine");
   if (t >= 8.5f) drawScroller(t - 8.5f);
+  stageDone("scroller");
 
   if (L > 0.0f) {
     glColor3f(L, L * L, L * L * L);
@@ -118,33 +139,45 @@ void demoTimeline(float t, double r)
   druxReset(&druxBlack);
   postSsao(sceneTarget, noiseTexture, druxRandf(), (float)(w / 160), 3.0f);
   druxTargetPop();
+  stageDone("ssao");
 
   compositeStage(t, L, F);
+  stageDone("flashes");
 
   float q = flicker(t);
   float E = spectrumLevel(t, 0.0f, 511.0f);
   GlowParams g = glowParams(t, p, d, q, E);
 
+  // Both glow levels blur at their own size, each in place, and one pass
+  // stretches them over the picture and sums the layers.
   druxTargetPush(halfTarget1);
   postDown(compositeTarget, 0.0f, 1.0f);
   druxTargetPop();
-
-  druxTargetPush(glowTarget);
-  postBlur(halfTarget1, halfTarget2, 1.0f, w / 128, 0.0f);
-  druxColorQuad(g.g1, 0.75f * g.g1, 0.5f * g.g1 + 0.25f * q, 1.0f, DRUX_MUL | DRUX_NODEPTH);
-  druxTargetDraw(compositeTarget, g.a1, DRUX_ADD);
-  druxTargetPop();
+  stageDone("down1");
 
   druxTargetPush(quarterTarget1);
   postDown(halfTarget1, 0.0f, 1.0f);
   druxTargetPop();
+  stageDone("down2");
 
-  druxTargetPush(finalTarget);
-  postBlur(quarterTarget1, quarterTarget2, 1.0f, w / 64, 0.0f);
-  druxColorQuad(0.5f * g.g2 + 0.2f * q, 0.75f * g.g2, g.g2, 1.0f, DRUX_MUL | DRUX_NODEPTH);
-  druxTargetDraw(glowTarget, g.a2, DRUX_ADD);
+  druxTargetPush(halfTarget1);
+  postBlur(halfTarget1, halfTarget2, 1.0f, w / 128, 0.0f);
   druxTargetPop();
+  stageDone("blur1");
+
+  druxTargetPush(quarterTarget1);
+  postBlur(quarterTarget1, quarterTarget2, 1.0f, w / 64, 0.0f);
+  druxTargetPop();
+  stageDone("blur2");
+
+  const float tint1[3] = {g.g1, 0.75f * g.g1, 0.5f * g.g1 + 0.25f * q};
+  const float tint2[3] = {0.5f * g.g2 + 0.2f * q, 0.75f * g.g2, g.g2};
+  druxTargetPush(finalTarget);
+  postGlow(compositeTarget, halfTarget1, quarterTarget1, tint1, g.a1, tint2, g.a2);
+  druxTargetPop();
+  stageDone("glow");
 
   DstruktParams s = dstruktParams(t, F);
   postDstrukt(finalTarget, s.blockpow, s.sinpow, s.linepow, s.colorsep, t);
+  stageDone("dstrukt");
 }

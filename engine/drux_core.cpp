@@ -12,6 +12,7 @@ int druxLoadingDone = 0;
 int druxLoadingCount = 0;
 const druxColor druxBlack = {0.0f, 0.0f, 0.0f, 1.0f};
 jmp_buf *druxFatalJump = nullptr;
+void (*druxLoadingHook)(int count) = nullptr;
 
 static char fatalText[8000];
 static char warnText[8000];
@@ -81,4 +82,5 @@ void druxLoadingStep(void)
   glEnd();
   druxSwap();
   druxLoadingCount++;
+  if (druxLoadingHook) druxLoadingHook(druxLoadingCount);
 }

@@ -34,6 +34,9 @@ void *druxMalloc(size_t size);
 
 // One step of the loading progress bar (nothing once loading is done).
 void druxLoadingStep(void);
+// Called on the main thread after each step is drawn, with the count so
+// far; null unless a measurement or a test watches the loading.
+extern void (*druxLoadingHook)(int count);
 
 // Exit code of a fatal error.
 constexpr int DRUX_FATAL_EXIT_CODE = 1;

@@ -1,9 +1,11 @@
-// The setup dialog: display mode, screen aspect and full screen. The
-// procedure only talks to the platform's dialog model, so it reads the same
-// whichever backend shows the window.
+// The setup dialog: display mode, screen aspect, full screen and full
+// quality (the render scale pinned at full size). The procedure only talks
+// to the platform's dialog model, so it reads the same whichever backend
+// shows the window.
 #include <stdio.h>
 #include "drux_core.h"
 #include "drux_dialog.h"
+#include "drux_scale.h"   // druxFullQuality
 #include "drux_window.h"
 
 int (*druxDialogEnumMode)(int index, PlatDisplayMode *mode) = platEnumDisplayMode;
@@ -99,6 +101,7 @@ static int selectedData(PlatDialog *d, int id, const char *missing, const char *
 static void run(PlatDialog *d)
 {
   druxFullscreen = platDialogIsChecked(d, PLAT_DLG_FULLSCREEN) ? 1 : 0;
+  druxFullQuality = platDialogIsChecked(d, PLAT_DLG_FULLQUALITY) ? 1 : 0;
   intptr_t data;
   if (selectedData(d, PLAT_DLG_MODES, "Error 9456", "Error 7678", "Error 3256", &data)) druxDisplayMode = (int)data;
   if (selectedData(d, PLAT_DLG_ASPECTS, "Error 4589", "Error 9822", "Error 6123", &data)) {

@@ -5,7 +5,8 @@
 #include "plat_dialog.h"
 #include "plat_window.h"
 
-// Handles initialisation (fills both lists), "Run" (sets druxFullscreen,
+// Handles initialisation (fills both lists, ticks "Fullscreen", leaves
+// "Full quality" clear), "Run" (sets druxFullscreen, druxFullQuality,
 // druxDisplayMode, druxAspect, druxAspectFactor; result 1) and "Exit"
 // (result 0); other commands are ignored.
 int druxSetupDialogProc(PlatDialog *dialog, PlatDialogEvent event, int controlId);

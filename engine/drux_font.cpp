@@ -7,6 +7,7 @@
 #include "drux_font.h"
 #include "drux_gl.h"
 #include "drux_image.h"
+#include "drux_report.h"
 #include "drux_state.h"
 #include "drux_texture.h"
 
@@ -19,6 +20,43 @@ Font *druxCreateFont(const char *imagePath, const char *alphaPath, const unsigne
   unsigned char *pixels = druxReadJPEG(imagePath, &w, &h);
   druxFontMeasure(pixels, w, h, characterMap, font);
   free(pixels);
+  return font;
+}
+
+void druxPrepareFont(const char *imagePath, const char *alphaPath, const unsigned char *characterMap,
+                     druxFontWork *work)
+{
+  unsigned char *pixels = nullptr;
+  work->image = druxTextureImageKeep(imagePath, alphaPath, &work->textureReport, &pixels);
+  int w = work->image.width, h = work->image.height;
+  // druxCreateFont decodes the image a second time for the widths; that
+  // decode can only differ from the first when something was reported, and
+  // then it is made again so the same messages come in the same places.
+  if (work->textureReport.used > 0 || work->textureReport.lost > 0) {
+    free(pixels);
+    pixels = druxDecodeJPEG(imagePath, &w, &h, &work->measureReport);
+  }
+  druxFontMeasureReport(pixels, w, h, characterMap, &work->metrics, &work->measureReport);
+  free(pixels);
+}
+
+Font *druxFinishFont(druxFontWork *work)
+{
+  Font *font = (Font *)druxMalloc(sizeof(Font));
+  Texture *texture = (Texture *)druxMalloc(sizeof(Texture));
+  druxReportShow(&work->textureReport, nullptr, nullptr);
+  if (texture) {
+    druxImageTexture(texture, &work->image, 0);
+  } else {
+    free(work->image.rgba);
+    work->image.rgba = nullptr;
+  }
+  druxReportShow(&work->measureReport, nullptr, nullptr);
+  druxReportFree(&work->textureReport);
+  druxReportFree(&work->measureReport);
+  if (!font) return nullptr;
+  *font = work->metrics;
+  font->texture = texture;
   return font;
 }
 

@@ -2,6 +2,7 @@
 // character of a run lands. No GL here, so it can be checked as numbers.
 #include "drux_core.h"
 #include "drux_font.h"
+#include "drux_report.h"
 
 // 1 when any pixel of column x, rows y0 .. y0 + rows - 1, is inked (red above 8).
 static int columnHasInk(const unsigned char *rgb, int w, int x, int y0, int rows)
@@ -12,6 +13,12 @@ static int columnHasInk(const unsigned char *rgb, int w, int x, int y0, int rows
 }
 
 int druxFontMeasure(const unsigned char *rgb, int w, int h, const unsigned char *map, Font *font)
+{
+  return druxFontMeasureReport(rgb, w, h, map, font, nullptr);
+}
+
+int druxFontMeasureReport(const unsigned char *rgb, int w, int h, const unsigned char *map, Font *font,
+                          druxReport *report)
 {
   for (int c = 0; c < 256; c++) {
     font->width[c] = 0.0f;
@@ -35,7 +42,8 @@ int druxFontMeasure(const unsigned char *rgb, int w, int h, const unsigned char 
         if (columnHasInk(rgb, w, x0 + n, y0, cellH)) end = n;
       if (start == -1 || end == -1 || start == end) {
         faults++;
-        druxFatalf("les erreurs du not finding le start/end of font no %i, start=%i, end=%i", ch, start, end);
+        druxReportFatalf(report, "les erreurs du not finding le start/end of font no %i, start=%i, end=%i", ch,
+                         start, end);
       }
       // Under the override the width still follows the columns found.
       font->width[ch] = cellW ? (float)((end - start) / (w * 0.125)) : 0.0f;

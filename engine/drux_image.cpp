@@ -9,6 +9,7 @@
 #include "drux_file.h"
 #include "drux_gl.h"
 #include "drux_image.h"
+#include "drux_report.h"
 
 namespace {
 
@@ -35,11 +36,11 @@ void jpegEmitMessage(j_common_ptr info, int level)
 }
 
 // A 1 x 1 black picture for the override path, so callers always get a buffer.
-unsigned char *placeholderImage(int *width, int *height)
+unsigned char *placeholderImage(int *width, int *height, druxReport *report)
 {
   *width = 1;
   *height = 1;
-  unsigned char *rgb = (unsigned char *)druxMalloc(3);
+  unsigned char *rgb = (unsigned char *)druxReportMalloc(report, 3);
   if (rgb) memset(rgb, 0, 3);
   return rgb;
 }
@@ -48,8 +49,13 @@ unsigned char *placeholderImage(int *width, int *height)
 
 unsigned char *druxReadJPEG(const char *path, int *width, int *height)
 {
-  FILE *file = druxOpenFile(path);
-  if (!file) return placeholderImage(width, height);
+  return druxDecodeJPEG(path, width, height, nullptr);
+}
+
+unsigned char *druxDecodeJPEG(const char *path, int *width, int *height, druxReport *report)
+{
+  FILE *file = druxReportOpenFile(report, path);
+  if (!file) return placeholderImage(width, height, report);
 
   jpeg_decompress_struct info;
   JpegError error;
@@ -61,8 +67,8 @@ unsigned char *druxReadJPEG(const char *path, int *width, int *height)
     jpeg_destroy_decompress(&info);
     fclose(file);
     free(rgb);
-    druxFatalf("error decoding JPEG %s: %s", path, error.text);
-    return placeholderImage(width, height);
+    druxReportFatalf(report, "error decoding JPEG %s: %s", path, error.text);
+    return placeholderImage(width, height, report);
   }
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, file);
@@ -77,9 +83,9 @@ unsigned char *druxReadJPEG(const char *path, int *width, int *height)
     unsigned w = info.image_width, h = info.image_height;
     jpeg_destroy_decompress(&info);
     fclose(file);
-    druxFatalf("image too large: %s is %u x %u pixels (at most %d x %d, %d pixels)", path, w, h, DRUX_MAX_IMAGE_SIDE,
-               DRUX_MAX_IMAGE_SIDE, DRUX_MAX_IMAGE_PIXELS);
-    return placeholderImage(width, height);
+    druxReportFatalf(report, "image too large: %s is %u x %u pixels (at most %d x %d, %d pixels)", path, w, h,
+                     DRUX_MAX_IMAGE_SIDE, DRUX_MAX_IMAGE_SIDE, DRUX_MAX_IMAGE_PIXELS);
+    return placeholderImage(width, height, report);
   }
   // Greyscale files come out as RGB like every other image.
   info.out_color_space = JCS_RGB;
@@ -88,11 +94,11 @@ unsigned char *druxReadJPEG(const char *path, int *width, int *height)
   int w = (int)info.output_width, h = (int)info.output_height;
   JSAMPARRAY row = (*info.mem->alloc_sarray)((j_common_ptr)&info, JPOOL_IMAGE,
                                               info.output_width * info.output_components, 1);
-  rgb = (unsigned char *)druxMalloc((size_t)w * h * 3);
+  rgb = (unsigned char *)druxReportMalloc(report, (size_t)w * h * 3);
   if (!rgb) {
     jpeg_destroy_decompress(&info);
     fclose(file);
-    return placeholderImage(width, height);
+    return placeholderImage(width, height, report);
   }
   while (info.output_scanline < info.output_height) {
     unsigned y = info.output_scanline;
@@ -115,29 +121,41 @@ Texture *druxLoadTexture(const char *colourPath, const char *alphaPath, unsigned
     druxFatal("stoopid");
     colourPath = nullptr;   // under the override: a white 1 x 1 texture
   }
+  druxImage image = druxTextureImage(colourPath, alphaPath, nullptr);
+  return druxImageTexture(texture, &image, flags);
+}
+
+druxImage druxTextureImage(const char *colourPath, const char *alphaPath, druxReport *report)
+{
+  return druxTextureImageKeep(colourPath, alphaPath, report, nullptr);
+}
+
+druxImage druxTextureImageKeep(const char *colourPath, const char *alphaPath, druxReport *report,
+                               unsigned char **colourRGB)
+{
   int width = 1, height = 1;
   unsigned char *alpha = nullptr;
-  if (alphaPath) alpha = druxReadJPEG(alphaPath, &width, &height);
+  if (alphaPath) alpha = druxDecodeJPEG(alphaPath, &width, &height, report);
   int alphaWidth = width, alphaHeight = height;
 
   unsigned char *colour;
   if (colourPath) {
-    colour = druxReadJPEG(colourPath, &width, &height);
+    colour = druxDecodeJPEG(colourPath, &width, &height, report);
   } else {
-    colour = (unsigned char *)druxMalloc((size_t)width * height * 3);
+    colour = (unsigned char *)druxReportMalloc(report, (size_t)width * height * 3);
     if (colour) memset(colour, 255, (size_t)width * height * 3);
   }
   // The alpha bytes are read with the colour image's layout, so a pair of
   // different sizes cannot be combined.
   if (alpha && (alphaWidth != width || alphaHeight != height)) {
-    druxFatalf("alpha image %s is %d x %d but colour image %s is %d x %d", alphaPath, alphaWidth,
-               alphaHeight, colourPath, width, height);
+    druxReportFatalf(report, "alpha image %s is %d x %d but colour image %s is %d x %d", alphaPath, alphaWidth,
+                     alphaHeight, colourPath, width, height);
     free(alpha);
     alpha = nullptr;
   }
 
   size_t pixels = (size_t)width * height;
-  unsigned char *rgba = (unsigned char *)druxMalloc(pixels * 4);
+  unsigned char *rgba = (unsigned char *)druxReportMalloc(report, pixels * 4);
   if (rgba) {
     memset(rgba, 255, pixels * 4);
     if (colour) {
@@ -149,23 +167,33 @@ Texture *druxLoadTexture(const char *colourPath, const char *alphaPath, unsigned
       }
     }
   }
+  if (colourRGB)
+    *colourRGB = colour;
+  else
+    free(colour);
+  free(alpha);
+  return druxImage{rgba, width, height};
+}
 
+Texture *druxImageTexture(Texture *texture, druxImage *image, unsigned flags)
+{
+  int width = image->width, height = image->height;
   glGenTextures(1, &texture->name);
   texture->flags = flags;
   texture->width = width;
   texture->height = height;
   texture->scale[0] = texture->scale[1] = texture->scale[2] = 1.0f;
   glBindTexture(GL_TEXTURE_2D, texture->name);
-  if (rgba) {
+  if (image->rgba) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (flags & TEX_NOMIPMAP)
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba);
     else
-      gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba);
   }
-  free(colour);
-  free(alpha);
-  free(rgba);
+  // The driver holds its own copy now.
+  free(image->rgba);
+  image->rgba = nullptr;
   druxLoadingStep();
   return texture;
 }

@@ -5,6 +5,7 @@
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_mesh.h"
+#include "drux_report.h"
 
 void druxFaceNormal(const float *p0, const float *p1, const float *p2, float *normal)
 {
@@ -93,31 +94,34 @@ void druxCompileMesh(unsigned list, const float *positions, const float *normals
   glPopAttrib();
 }
 
-// Steps shared by both constructors once the arrays are in place.
-static Mesh *finishMesh(Mesh *mesh, int computeNormals)
+// The arithmetic shared by both constructors once the arrays are in place:
+// the centre, and smooth normals when the mesh came without.
+static void prepareMesh(Mesh *mesh, int computeNormals, druxReport *report)
 {
   float sum[3] = {0, 0, 0};
   for (int v = 0; v < mesh->vertexCount; v++)
     for (int k = 0; k < 3; k++) sum[k] += mesh->positions[v * 3 + k];
   for (int k = 0; k < 3; k++) mesh->centre[k] = mesh->vertexCount > 0 ? sum[k] / mesh->vertexCount : 0.0f;
   if (computeNormals) {
-    mesh->normals = (float *)druxMalloc(sizeof(float) * 3 * (size_t)mesh->vertexCount);
+    mesh->normals = (float *)druxReportMalloc(report, sizeof(float) * 3 * (size_t)mesh->vertexCount);
     if (mesh->normals) druxMeshNormals(mesh);
   }
+}
+
+void druxMeshUpload(Mesh *mesh)
+{
   mesh->list = glGenLists(1);
   if (mesh->normals || mesh->vertexCount == 0)
     druxCompileMesh(mesh->list, mesh->positions, mesh->normals, mesh->texcoords, mesh->triangles,
                     mesh->triangleCount);
   druxLoadingStep();
-  return mesh;
 }
 
-Mesh *druxCreateObjMesh(unsigned *triangles, float *positions, float *texcoords, float *normals,
-                        unsigned *positionTriangles, unsigned *seamPairs,
-                        int vertexCount, int triangleCount, int seamPairCount, unsigned flags)
+Mesh *druxPrepareObjMesh(unsigned *triangles, float *positions, float *texcoords, float *normals,
+                         unsigned *positionTriangles, unsigned *seamPairs, int vertexCount, int triangleCount,
+                         int seamPairCount, druxReport *report)
 {
-  (void)flags;   // every build in the system uses 0
-  Mesh *mesh = (Mesh *)druxMalloc(sizeof(Mesh));
+  Mesh *mesh = (Mesh *)druxReportMalloc(report, sizeof(Mesh));
   if (!mesh) return nullptr;
   memset(mesh, 0, sizeof(Mesh));
   mesh->vertexCount = vertexCount;
@@ -129,7 +133,19 @@ Mesh *druxCreateObjMesh(unsigned *triangles, float *positions, float *texcoords,
   mesh->positionTriangles = positionTriangles;
   mesh->seamPairs = seamPairs;
   mesh->seamPairCount = seamPairCount;
-  return finishMesh(mesh, normals == nullptr);
+  prepareMesh(mesh, normals == nullptr, report);
+  return mesh;
+}
+
+Mesh *druxCreateObjMesh(unsigned *triangles, float *positions, float *texcoords, float *normals,
+                        unsigned *positionTriangles, unsigned *seamPairs,
+                        int vertexCount, int triangleCount, int seamPairCount, unsigned flags)
+{
+  (void)flags;   // every build in the system uses 0
+  Mesh *mesh = druxPrepareObjMesh(triangles, positions, texcoords, normals, positionTriangles, seamPairs,
+                                  vertexCount, triangleCount, seamPairCount, nullptr);
+  if (mesh) druxMeshUpload(mesh);
+  return mesh;
 }
 
 Mesh *druxCreateMesh(unsigned *triangles, float *positions, float *texcoords,
@@ -137,4 +153,17 @@ Mesh *druxCreateMesh(unsigned *triangles, float *positions, float *texcoords,
 {
   return druxCreateObjMesh(triangles, positions, texcoords, nullptr, nullptr, nullptr, vertexCount,
                            triangleCount, 0, flags);
+}
+
+void druxMeshReleaseArrays(Mesh *mesh)
+{
+  if (!mesh) return;
+  free(mesh->positions);
+  free(mesh->normals);
+  free(mesh->texcoords);
+  free(mesh->triangles);
+  free(mesh->positionTriangles);
+  free(mesh->seamPairs);
+  mesh->positions = mesh->normals = mesh->texcoords = nullptr;
+  mesh->triangles = mesh->positionTriangles = mesh->seamPairs = nullptr;
 }

@@ -15,5 +15,17 @@ void druxCompileMesh(unsigned list, const float *positions, const float *normals
                      const unsigned *triangles, int triangleCount);
 void druxResetClientArrays(void);
 
+// druxCreateObjMesh in two halves, so the arithmetic can run on a loader
+// thread: the record, centre and normals (messages to `report`, null: at
+// once), then on the main thread the display list and one loading step.
+struct druxReport;
+Mesh *druxPrepareObjMesh(unsigned *triangles, float *positions, float *texcoords, float *normals,
+                         unsigned *positionTriangles, unsigned *seamPairs, int vertexCount, int triangleCount,
+                         int seamPairCount, druxReport *report);
+void druxMeshUpload(Mesh *mesh);
+// The display list holds its own copy of the data: the arrays can go (the
+// counts and the centre stay).
+void druxMeshReleaseArrays(Mesh *mesh);
+
 Mesh *druxBox(float halfSize, unsigned flags);
 Mesh *druxSphere(int slices, int stacks, unsigned flags);

@@ -13,6 +13,7 @@
 #include "drux_file.h"
 #include "drux_mesh.h"
 #include "drux_obj.h"
+#include "drux_report.h"
 
 namespace {
 
@@ -22,30 +23,36 @@ constexpr int MAX_TRIANGLES = 2000000;   // faces per group
 constexpr int MAX_COMBINATIONS = 16;     // vertices made from one position
 constexpr int MAX_LINE = 998;
 
-char line[1000];
-
 struct Vec3 { float x, y, z; };
 
 enum Kind { OTHER, GROUP, POSITION, TEXCOORD, NORMAL, FACE };
 
+// The file's bytes and the current line; one per load, so loads on
+// different threads share nothing.
 struct Reader {
   const unsigned char *data;
   int size;
   int pos;
+  druxReport *report;
+  char line[1000];   // zero past the current line's characters
+  int used;          // characters the last line left in `line`
 };
 
-// Next line into `line`; 0 at the end. Bytes after the last newline are not a line.
+// Next line into r->line; 0 at the end. Bytes after the last newline are not a line.
 int readLine(Reader *r)
 {
   if (r->pos >= r->size) return 0;
-  memset(line, 0, sizeof(line));
+  char *line = r->line;
+  // Only what the last line wrote needs clearing: the rest is still zero.
+  memset(line, 0, (size_t)r->used);
+  r->used = 0;
   int n = 0;
   for (;;) {
     if (r->pos >= r->size) return 0;
     unsigned char c = r->data[r->pos++];
     if (c == '\n') return 1;
     if (n >= MAX_LINE) {
-      druxFatal("OBJ line too long!");
+      druxReportFatal(r->report, "OBJ line too long!");
       // Override: keep the first 998 characters and skip the rest of the line.
       while (r->pos < r->size && r->data[r->pos] != '\n') r->pos++;
       if (r->pos >= r->size) return 0;
@@ -53,10 +60,11 @@ int readLine(Reader *r)
       return 1;
     }
     line[n++] = (char)c;
+    r->used = n;
   }
 }
 
-Kind lineKind(void)
+Kind lineKind(const char *line)
 {
   if (line[0] == 'g' && line[1] == ' ') return GROUP;
   if (line[0] == 'v' && line[1] == ' ') return POSITION;
@@ -69,14 +77,14 @@ Kind lineKind(void)
 // Record counts of one block of the file, as the first pass finds them.
 struct BlockSize { int positions, texcoords, normals, faces; };
 
-template <typename T> int ensureCapacity(T **array, int *capacity, int needed)
+template <typename T> int ensureCapacity(T **array, int *capacity, int needed, druxReport *report)
 {
   if (needed <= *capacity) return 1;
   int grown = *capacity < 16 ? 16 : *capacity;
   while (grown < needed) grown += grown / 2;
   T *bigger = (T *)realloc(*array, sizeof(T) * (size_t)grown);
   if (!bigger) {
-    druxFatal("malloc fail");
+    druxReportFatal(report, "malloc fail");
     return 0;
   }
   *array = bigger;
@@ -84,9 +92,9 @@ template <typename T> int ensureCapacity(T **array, int *capacity, int needed)
   return 1;
 }
 
-template <typename T> T *allocArray(int count)
+template <typename T> T *allocArray(int count, druxReport *report)
 {
-  return (T *)druxMalloc(sizeof(T) * (size_t)(count > 0 ? count : 1));
+  return (T *)druxReportMalloc(report, sizeof(T) * (size_t)(count > 0 ? count : 1));
 }
 
 // Shrinks an array handed to a mesh to its used size.
@@ -106,6 +114,8 @@ Mesh emptyMesh;
 struct Loader {
   const char *path;
   unsigned flags;
+  druxReport *report;   // null: messages at once and meshes uploaded as they are made
+  const char *line;     // the reader's current line
   ObjModel *model;
   BlockSize *blocks;
   int blockCount;
@@ -169,8 +179,8 @@ void startGroup(Loader *L)
   if (L->group >= L->blockCount) return;   // no data: nothing to prepare
   const BlockSize &b = L->blocks[L->group];
   L->triangleCapacity = b.faces < MAX_TRIANGLES ? b.faces : MAX_TRIANGLES;
-  L->triangles = allocArray<unsigned>(L->triangleCapacity * 3);
-  L->positionTriangles = allocArray<unsigned>(L->triangleCapacity * 3);
+  L->triangles = allocArray<unsigned>(L->triangleCapacity * 3, L->report);
+  L->positionTriangles = allocArray<unsigned>(L->triangleCapacity * 3, L->report);
   if (!L->triangles || !L->positionTriangles) L->triangleCapacity = 0;
 }
 
@@ -194,9 +204,15 @@ void buildGroupMesh(Loader *L)
   }
   L->outPos = L->outTex = L->outNrm = nullptr;
   L->triangles = L->positionTriangles = L->seams = nullptr;
-  Mesh *mesh = druxCreateObjMesh(triangles, positions, texcoords, normals, positionTriangles, seams, vc, tc, sc,
-                                 L->flags);
+  Mesh *mesh = druxPrepareObjMesh(triangles, positions, texcoords, normals, positionTriangles, seams, vc, tc, sc,
+                                  L->report);
   L->model->groups[L->group] = mesh ? mesh : &emptyMesh;   // null only after "malloc fail" under the override
+  if (!mesh) return;
+  // The display list is made where the messages so far have been shown.
+  if (L->report)
+    druxReportMark(L->report, L->group);
+  else
+    druxMeshUpload(mesh);
 }
 
 // Appends a record; records past the group limit are refused (and dropped under the override).
@@ -204,7 +220,8 @@ void addRecord(Loader *L, Vec3 *array, int capacity, int *stored, int *read, Vec
 {
   (*read)++;
   if (*stored >= capacity) {
-    if (*read == MAX_RECORDS + 1) druxFatalf("OBJ group has more than 1000000 %s in %s", what, L->path);
+    if (*read == MAX_RECORDS + 1)
+      druxReportFatalf(L->report, "OBJ group has more than 1000000 %s in %s", what, L->path);
     return;
   }
   array[(*stored)++] = value;
@@ -216,11 +233,11 @@ int resolveCorner(Loader *L, int p, int t, int n)
   for (int v = L->posFirst[p]; v >= 0; v = L->vertNext[v])
     if (L->vertTex[v] == t && L->vertNrm[v] == n) return v;
   if (L->posCount[p] >= MAX_COMBINATIONS) {
-    druxFatal("ERREUR: druxLoadOBJ out of hash!");
+    druxReportFatal(L->report, "ERREUR: druxLoadOBJ out of hash!");
     return -1;
   }
   if (L->vertexCount >= MAX_VERTICES) {
-    druxFatal("ERREUR: druxLoadmesh out of vertexbuffer");
+    druxReportFatal(L->report, "ERREUR: druxLoadmesh out of vertexbuffer");
     return -1;
   }
   int v = L->vertexCount;
@@ -228,15 +245,16 @@ int resolveCorner(Loader *L, int p, int t, int n)
   if (v >= cap) {
     int c1 = cap, c2 = cap, c3 = cap, c4 = cap, c5 = cap, c6 = cap;
     int needed = v + 1;
-    if (!ensureCapacity(&L->outPos, &c1, needed) || !ensureCapacity(&L->vertTex, &c2, needed) ||
-        !ensureCapacity(&L->vertNrm, &c3, needed) || !ensureCapacity(&L->vertNext, &c4, needed) ||
-        (L->blocks[L->group].texcoords > 0 && !ensureCapacity(&L->outTex, &c5, needed)) ||
-        (L->blocks[L->group].normals > 0 && !ensureCapacity(&L->outNrm, &c6, needed)))
+    druxReport *r = L->report;
+    if (!ensureCapacity(&L->outPos, &c1, needed, r) || !ensureCapacity(&L->vertTex, &c2, needed, r) ||
+        !ensureCapacity(&L->vertNrm, &c3, needed, r) || !ensureCapacity(&L->vertNext, &c4, needed, r) ||
+        (L->blocks[L->group].texcoords > 0 && !ensureCapacity(&L->outTex, &c5, needed, r)) ||
+        (L->blocks[L->group].normals > 0 && !ensureCapacity(&L->outNrm, &c6, needed, r)))
       return -1;
     L->vertexCapacity = c1;
   }
   if (L->posFirst[p] >= 0) {
-    if (!ensureCapacity(&L->seams, &L->seamCapacity, (L->seamCount + 1) * 2)) return -1;
+    if (!ensureCapacity(&L->seams, &L->seamCapacity, (L->seamCount + 1) * 2, L->report)) return -1;
     L->seams[L->seamCount * 2] = (unsigned)v;
     L->seams[L->seamCount * 2 + 1] = (unsigned)L->posFirst[p];
     L->seamCount++;
@@ -261,9 +279,11 @@ int resolveCorner(Loader *L, int p, int t, int n)
 
 void readFace(Loader *L)
 {
+  const char *line = L->line;
   L->lastWasFace = 1;
   L->facesRead++;
-  if (L->facesRead == MAX_TRIANGLES + 1) druxFatalf("OBJ group has more than 2000000 triangles in %s", L->path);
+  if (L->facesRead == MAX_TRIANGLES + 1)
+    druxReportFatalf(L->report, "OBJ group has more than 2000000 triangles in %s", L->path);
   if (L->triangleCount >= L->triangleCapacity) return;
   int hasT = L->readTex > 0, hasN = L->readNrm > 0;
   int idx[3][3];   // corner, kind (position, texture coordinate, normal)
@@ -289,7 +309,7 @@ void readFace(Loader *L)
     idx[0][2] = idx[1][2] = idx[2][2] = L->baseN;
   }
   if (converted != wanted) {
-    druxFatalf("OBJ face not understood in %s, line %d: %s", L->path, L->lineNumber, line);
+    druxReportFatalf(L->report, "OBJ face not understood in %s, line %d: %s", L->path, L->lineNumber, line);
     return;
   }
   long long bases[3] = {L->baseP, L->baseT, L->baseN};
@@ -299,7 +319,8 @@ void readFace(Loader *L)
     for (int k = 0; k < 3; k++) {
       long long i = idx[c][k] - bases[k];
       if (i < 0 || i >= limits[k]) {
-        druxFatalf("OBJ face refers to a missing record in %s, line %d: %s", L->path, L->lineNumber, line);
+        druxReportFatalf(L->report, "OBJ face refers to a missing record in %s, line %d: %s", L->path, L->lineNumber,
+                         line);
         return;
       }
       corner[c][k] = (int)i;
@@ -327,11 +348,11 @@ int firstPass(Reader *r, BlockSize **blocks, int *blockCount)
   *blocks = nullptr;
   *blockCount = 0;
   while (readLine(r)) {
-    switch (lineKind()) {
+    switch (lineKind(r->line)) {
     case GROUP: groups++; break;
     case POSITION:
       if (lastWasFace) {
-        if (ensureCapacity(blocks, &capacity, *blockCount + 1)) (*blocks)[(*blockCount)++] = current;
+        if (ensureCapacity(blocks, &capacity, *blockCount + 1, r->report)) (*blocks)[(*blockCount)++] = current;
         current = BlockSize{0, 0, 0, 0};
         lastWasFace = 0;
       }
@@ -343,7 +364,7 @@ int firstPass(Reader *r, BlockSize **blocks, int *blockCount)
     default: break;
     }
   }
-  if (ensureCapacity(blocks, &capacity, *blockCount + 1)) (*blocks)[(*blockCount)++] = current;
+  if (ensureCapacity(blocks, &capacity, *blockCount + 1, r->report)) (*blocks)[(*blockCount)++] = current;
   return groups;
 }
 
@@ -351,26 +372,38 @@ int capped(int count) { return count < MAX_RECORDS ? count : MAX_RECORDS; }
 
 }  // namespace
 
-ObjModel *druxLoadOBJ(const char *path, unsigned flags)
+ObjModel *druxLoadOBJ(const char *path, unsigned flags) { return druxParseOBJ(path, flags, nullptr); }
+
+static void uploadGroup(int group, void *model)
+{
+  druxMeshUpload(((ObjModel *)model)->groups[group]);
+}
+
+void druxUploadOBJ(ObjModel *model, druxReport *report) { druxReportShow(report, uploadGroup, model); }
+
+ObjModel *druxParseOBJ(const char *path, unsigned flags, druxReport *report)
 {
   int size = 0;
-  unsigned char *data = druxReadFile(path, &size);
-  druxFileSize(path);
-  Reader reader = {data, data ? size : 0, 0};
+  unsigned char *data = druxReportReadFile(report, path, &size);
+  druxReportFileSize(report, path);
+  Reader readerRecord = {data, data ? size : 0, 0, report, {0}, 0};
+  Reader *reader = &readerRecord;
 
   Loader L;
   memset(&L, 0, sizeof(L));
   L.path = path;
   L.flags = flags;
-  int groupCount = firstPass(&reader, &L.blocks, &L.blockCount);
+  L.report = report;
+  L.line = reader->line;
+  int groupCount = firstPass(reader, &L.blocks, &L.blockCount);
   if (groupCount == 0) {
-    druxWarnf("No groups found in %s, assuming 1", path);
+    druxReportWarnf(report, "No groups found in %s, assuming 1", path);
     groupCount = 1;
   }
-  reader.pos = 0;
+  reader->pos = 0;
 
-  ObjModel *model = (ObjModel *)druxMalloc(sizeof(ObjModel));
-  Mesh **groups = (Mesh **)druxMalloc(sizeof(Mesh *) * (size_t)groupCount);
+  ObjModel *model = (ObjModel *)druxReportMalloc(report, sizeof(ObjModel));
+  Mesh **groups = (Mesh **)druxReportMalloc(report, sizeof(Mesh *) * (size_t)groupCount);
   if (!model || !groups) {   // override after a failed allocation: an empty one-group model
     static Mesh *emptyGroups[1] = {&emptyMesh};
     static ObjModel emptyModel = {1, emptyGroups};
@@ -394,12 +427,12 @@ ObjModel *druxLoadOBJ(const char *path, unsigned flags)
   L.capPos = capped(largestP);
   L.capTex = capped(largestT);
   L.capNrm = capped(largestN);
-  L.inPos = allocArray<Vec3>(L.capPos);
-  L.inTex = allocArray<Vec3>(L.capTex);
-  L.inNrm = allocArray<Vec3>(L.capNrm);
-  L.posFirst = allocArray<int>(L.capPos);
-  L.posLast = allocArray<int>(L.capPos);
-  L.posCount = allocArray<unsigned char>(L.capPos);
+  L.inPos = allocArray<Vec3>(L.capPos, report);
+  L.inTex = allocArray<Vec3>(L.capTex, report);
+  L.inNrm = allocArray<Vec3>(L.capNrm, report);
+  L.posFirst = allocArray<int>(L.capPos, report);
+  L.posLast = allocArray<int>(L.capPos, report);
+  L.posCount = allocArray<unsigned char>(L.capPos, report);
   if (!L.inPos || !L.inTex || !L.inNrm || !L.posFirst || !L.posLast || !L.posCount)
     L.capPos = L.capTex = L.capNrm = 0;   // override: every record is dropped
 
@@ -413,9 +446,10 @@ ObjModel *druxLoadOBJ(const char *path, unsigned flags)
   startGroup(&L);
 
   int stopped = 0;
-  while (!stopped && readLine(&reader)) {
+  while (!stopped && readLine(reader)) {
     L.lineNumber++;
-    switch (lineKind()) {
+    const char *line = reader->line;
+    switch (lineKind(line)) {
     case POSITION: {
       if (L.lastWasFace) {
         buildGroupMesh(&L);
@@ -425,7 +459,7 @@ ObjModel *druxLoadOBJ(const char *path, unsigned flags)
         L.group++;
         startGroup(&L);
         if (L.group > groupCount - 1) {
-          druxFatal("OBJ data order error with groups");
+          druxReportFatal(report, "OBJ data order error with groups");
           stopped = 1;   // override: the extra blocks have no entry to go to
           break;
         }

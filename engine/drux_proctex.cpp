@@ -8,36 +8,98 @@
 #include "drux_gl.h"
 #include "drux_math.h"
 #include "drux_proctex.h"
+#include "drux_report.h"
+#include "drux_rng.h"
 
 // ---- scratch arena ----
 
+// A stack of heap blocks: a first one kept for good, further ones taken
+// when the work needs more and given back when the top falls below them.
+// At most ARENA_SIZE bytes are in use at once; the engine's own largest use
+// (the mipmap chain of a 256 x 256 texture) is about half a megabyte.
 static constexpr size_t ARENA_SIZE = 33554432;
-alignas(16) static unsigned char arena[ARENA_SIZE];
-static unsigned char *arenaTop = arena;
+static constexpr size_t BLOCK_SIZE = 1 << 20;
+
+struct ArenaBlock {
+  ArenaBlock *below;
+  unsigned char *start, *end;
+  unsigned char *top;   // of this block while blocks lie above it
+  size_t usedBelow;     // bytes in use in the blocks below
+};
+
+static struct {
+  ArenaBlock *block;    // the top block (null before the first use)
+  unsigned char *top;
+} arena;
+
+static ArenaBlock *newBlock(size_t bytes)
+{
+  ArenaBlock *b = (ArenaBlock *)malloc(sizeof(ArenaBlock) + 15 + bytes);
+  if (!b) return nullptr;
+  b->below = nullptr;
+  b->start = (unsigned char *)(((uintptr_t)(b + 1) + 15) & ~(uintptr_t)15);
+  b->end = b->start + bytes;
+  b->top = b->start;
+  b->usedBelow = 0;
+  return b;
+}
+
+static unsigned char *alignedTop(void) { return (unsigned char *)(((uintptr_t)arena.top + 15) & ~(uintptr_t)15); }
 
 void *tempmalloc(size_t size)
 {
-  uintptr_t top = ((uintptr_t)arenaTop + 15) & ~(uintptr_t)15;
-  arenaTop = (unsigned char *)top;
-  if ((size_t)(arena + ARENA_SIZE - arenaTop) < size) {
+  if (!arena.block) {
+    arena.block = newBlock(BLOCK_SIZE);
+    if (!arena.block) {
+      druxFatal("malloc fail");
+      return nullptr;
+    }
+    arena.top = arena.block->start;
+  }
+  unsigned char *top = alignedTop();
+  ArenaBlock *b = arena.block;
+  size_t used = b->usedBelow + (size_t)(top - b->start);
+  if (size > ARENA_SIZE - used) {
     druxFatal("out of tempmalloc");
     return nullptr;
   }
-  void *p = arenaTop;
-  arenaTop += size;
-  return p;
+  if ((size_t)(b->end - top) < size) {
+    ArenaBlock *above = newBlock(size > BLOCK_SIZE ? size : BLOCK_SIZE);
+    if (!above) {
+      druxFatal("malloc fail");
+      return nullptr;
+    }
+    b->top = top;
+    above->below = b;
+    above->usedBelow = used;
+    arena.block = above;
+    top = above->start;
+  }
+  arena.top = top + size;
+  return top;
 }
 
 void tmpfree(void *pointer)
 {
   unsigned char *p = (unsigned char *)pointer;
-  // A pointer from outside the arena would send the top anywhere; keep it.
-  if (p < arena || p > arena + ARENA_SIZE) {
+  // The block holding p (the top one, or one below with p at most at its
+  // top); anything else would send the top anywhere, so it is refused.
+  ArenaBlock *b = arena.block;
+  unsigned char *limit = arena.top;
+  while (b && !(p >= b->start && p <= b->end)) {
+    b = b->below;
+    if (b) limit = b->top;
+  }
+  if (!b || p > limit) {
     druxFatal("tmpfree error");
     return;
   }
-  if (p > arenaTop) druxFatal("tmpfree error");
-  arenaTop = p;
+  while (arena.block != b) {
+    ArenaBlock *above = arena.block;
+    arena.block = above->below;
+    free(above);
+  }
+  arena.top = p;
 }
 
 // ---- creation protocol ----
@@ -57,13 +119,13 @@ static Texture *newTexture(int width, int height, unsigned flags, GLenum target)
 }
 
 // Texel buffer of a checked size (sizes below 1 are refused).
-static unsigned char *newPixels(int width, int height, int depth)
+static unsigned char *newPixels(int width, int height, int depth, druxReport *report)
 {
   if (width < 1 || height < 1 || depth < 1) {
-    druxFatalf("bad texture size %d x %d x %d", width, height, depth);
+    druxReportFatalf(report, "bad texture size %d x %d x %d", width, height, depth);
     return nullptr;
   }
-  return (unsigned char *)druxMalloc((size_t)width * height * depth * 4);
+  return (unsigned char *)druxReportMalloc(report, (size_t)width * height * depth * 4);
 }
 
 static void uploadLevel0(int width, int height, const unsigned char *rgba)
@@ -72,7 +134,7 @@ static void uploadLevel0(int width, int height, const unsigned char *rgba)
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
-static Texture *finish2D(int width, int height, unsigned char *rgba, unsigned flags, int engineChain)
+Texture *druxTexelTexture(int width, int height, unsigned char *rgba, unsigned flags, int engineChain)
 {
   Texture *texture = newTexture(width, height, flags, GL_TEXTURE_2D);
   if (texture) {
@@ -88,44 +150,70 @@ static Texture *finish2D(int width, int height, unsigned char *rgba, unsigned fl
   return texture;
 }
 
-Texture *druxNoiseTexture(int width, int height, unsigned flags)
+unsigned char *druxNoiseTexels(int width, int height, unsigned *rng, druxReport *report)
 {
-  unsigned char *rgba = newPixels(width, height, 1);
+  unsigned char *rgba = newPixels(width, height, 1, report);
   if (!rgba) return nullptr;
   size_t texels = (size_t)width * height;
   for (size_t i = 0; i < texels; i++) {
-    druxRand();   // one draw is discarded per texel
-    for (int c = 0; c < 4; c++) rgba[i * 4 + c] = (unsigned char)(int)(druxRandf() * 255);
+    druxRandOn(rng);   // one draw is discarded per texel
+    for (int c = 0; c < 4; c++) rgba[i * 4 + c] = (unsigned char)(int)(druxRandfOn(rng) * 255);
   }
-  return finish2D(width, height, rgba, flags, 1);
+  return rgba;
+}
+
+Texture *druxNoiseTexture(int width, int height, unsigned flags)
+{
+  unsigned char *rgba = druxNoiseTexels(width, height, &druxRandState, nullptr);
+  if (!rgba) return nullptr;
+  return druxTexelTexture(width, height, rgba, flags, 1);
+}
+
+unsigned char *druxGreyNoiseTexels(int width, int height, int low, int high, unsigned *rng, druxReport *report)
+{
+  if (high <= low) {
+    druxReportFatalf(report, "grey noise needs low < high (%d, %d)", low, high);
+    high = low + 1;
+  }
+  unsigned char *rgba = newPixels(width, height, 1, report);
+  if (!rgba) return nullptr;
+  size_t texels = (size_t)width * height;
+  for (size_t i = 0; i < texels; i++) {
+    unsigned char g = (unsigned char)(low + druxRandOn(rng) % (high - low));
+    rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = g;
+    rgba[i * 4 + 3] = 255;
+  }
+  return rgba;
 }
 
 Texture *druxGreyNoiseTexture(int width, int height, int low, int high, unsigned flags)
 {
-  if (high <= low) {
-    druxFatalf("grey noise needs low < high (%d, %d)", low, high);
-    high = low + 1;
-  }
-  unsigned char *rgba = newPixels(width, height, 1);
+  unsigned char *rgba = druxGreyNoiseTexels(width, height, low, high, &druxRandState, nullptr);
   if (!rgba) return nullptr;
-  size_t texels = (size_t)width * height;
+  return druxTexelTexture(width, height, rgba, flags, 0);
+}
+
+unsigned char *druxNoiseVolumeTexels(int width, int height, int depth, unsigned *rng, druxReport *report)
+{
+  unsigned char *rgba = newPixels(width, height, depth, report);
+  if (!rgba) return nullptr;
+  size_t texels = (size_t)width * height * depth;
   for (size_t i = 0; i < texels; i++) {
-    unsigned char g = (unsigned char)(low + druxRand() % (high - low));
-    rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = g;
-    rgba[i * 4 + 3] = 255;
+    druxRandOn(rng);
+    for (int c = 0; c < 4; c++) rgba[i * 4 + c] = (unsigned char)(druxRandOn(rng) & 255);
   }
-  return finish2D(width, height, rgba, flags, 0);
+  return rgba;
 }
 
 Texture *druxNoiseVolume(int width, int height, int depth, unsigned flags)
 {
-  unsigned char *rgba = newPixels(width, height, depth);
+  unsigned char *rgba = druxNoiseVolumeTexels(width, height, depth, &druxRandState, nullptr);
   if (!rgba) return nullptr;
-  size_t texels = (size_t)width * height * depth;
-  for (size_t i = 0; i < texels; i++) {
-    druxRand();
-    for (int c = 0; c < 4; c++) rgba[i * 4 + c] = (unsigned char)(druxRand() & 255);
-  }
+  return druxTexelVolume(width, height, depth, rgba, flags);
+}
+
+Texture *druxTexelVolume(int width, int height, int depth, unsigned char *rgba, unsigned flags)
+{
   Texture *texture = newTexture(width, height, flags, GL_TEXTURE_3D);
   if (texture) {
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -143,7 +231,7 @@ Texture *druxNoiseVolume(int width, int height, int depth, unsigned flags)
 
 Texture *druxSolidTexture(int width, int height, int r, int g, int b, int a, unsigned flags)
 {
-  unsigned char *rgba = newPixels(width, height, 1);
+  unsigned char *rgba = newPixels(width, height, 1, nullptr);
   if (!rgba) return nullptr;
   size_t texels = (size_t)width * height;
   for (size_t i = 0; i < texels; i++) {
@@ -152,7 +240,7 @@ Texture *druxSolidTexture(int width, int height, int r, int g, int b, int a, uns
     rgba[i * 4 + 2] = (unsigned char)b;
     rgba[i * 4 + 3] = (unsigned char)a;
   }
-  return finish2D(width, height, rgba, flags, 1);
+  return druxTexelTexture(width, height, rgba, flags, 1);
 }
 
 // ---- mipmap chain ----

@@ -1,9 +1,12 @@
 // Render targets (a frame-buffer object with a depth renderbuffer and one or
 // two colour textures) and the 256-slot target stack whose bottom is the
-// screen. Under the developer override a refused push or pop returns, so
-// the stack never reads or writes outside its slots and never binds a null
-// target; a depth past the last slot is only counted.
+// screen; below render scale 1 a pushed target is drawn in the part of it
+// the scale gives (drux_scale.h). Under the developer override a refused
+// push or pop returns, so the stack never reads or writes outside its
+// slots and never binds a null target; a depth past the last slot is only
+// counted.
 #include "drux_core.h"
+#include "drux_scale.h"
 #include "drux_state.h"
 #include "drux_target.h"
 #include "drux_texture.h"
@@ -189,12 +192,23 @@ void druxTargetPop(void)
 void druxViewport(void)
 {
   const druxTarget *t = topTarget();
+  int scaled = druxScaleGet() < 1.0f;
   if (druxTargetTop >= 1 && t) {
-    glViewport(0, 0, t->width, t->height);
+    if (!scaled) {
+      glViewport(0, 0, t->width, t->height);
+      return;
+    }
+    // The part in use; clears are kept to it too, so what they cost
+    // follows the scale like the rest of the frame.
+    druxRect r = druxTargetArea(t);
+    glViewport(0, 0, r.width, r.height);
+    glScissor(0, 0, r.width, r.height);
+    glEnable(GL_SCISSOR_TEST);
     return;
   }
-  double H = druxScreenHeight, W = druxScreenWidth, f = druxAspectFactor;
-  glViewport(0, (int)(H * (1.0 - f) * 0.5), (int)W, (int)(H * f));
+  if (scaled) glDisable(GL_SCISSOR_TEST);
+  druxRect v = druxScreenViewport(druxScreenWidth, druxScreenHeight, druxAspectFactor);
+  glViewport(v.x, v.y, v.width, v.height);
 }
 
 void druxTargetDraw(druxTarget *target, float brightness, unsigned flags)

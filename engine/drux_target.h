@@ -18,5 +18,8 @@ void druxTargetCheckStatus(void);
 void druxInitScreenTarget(void);
 void druxTargetPush(druxTarget *target);
 void druxTargetPop(void);
+// The viewport of the top of the stack: a target's part in use at the
+// render scale (with the scissor on it below scale 1), or the screen's
+// letter-box (scissor off below scale 1).
 void druxViewport(void);
 void druxTargetDraw(druxTarget *target, float brightness, unsigned flags);

@@ -2,6 +2,7 @@
 // render flags, the ordinary single-texture bind, render-target textures
 // and the texture-matrix operations.
 #include "drux_core.h"
+#include "drux_scale.h"    // druxTargetTexArea
 #include "drux_texture.h"
 
 static const GLfloat whiteEnvColour[4] = {1, 1, 1, 1};
@@ -124,5 +125,7 @@ void druxBindTargetTexture(const druxTarget *target, GLenum unit, unsigned flags
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, target->colour0);
   druxTexParameters(flags);
-  finishBind(1, 1, 1);
+  // Picture coordinates 0..1 read the part in use at the render scale.
+  druxTexArea a = druxTargetTexArea(target);
+  finishBind(a.scaleS, a.scaleT, 1);
 }

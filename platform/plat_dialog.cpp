@@ -1,4 +1,4 @@
-// The setup dialog's model: two lists, a check box and the end result.
+// The setup dialog's model: two lists, two check boxes and the end result.
 // Every backend keeps its widgets in step with this, so the engine's dialog
 // procedure runs unchanged on any of them and in tests without a display.
 #include <stdlib.h>
@@ -17,10 +17,14 @@ struct PlatList {
   int present;
 };
 
+struct PlatCheckBox {
+  int checked;
+  int present;
+};
+
 struct PlatDialog {
   PlatList modes, aspects;
-  int fullscreenChecked;
-  int fullscreenPresent;
+  PlatCheckBox fullscreen, fullQuality;
   int ended, result;
 };
 
@@ -30,7 +34,7 @@ PlatDialog *platDialogCreate(void)
   if (!d) return nullptr;
   d->modes.selected = d->aspects.selected = -1;
   d->modes.present = d->aspects.present = 1;
-  d->fullscreenPresent = 1;
+  d->fullscreen.present = d->fullQuality.present = 1;
   return d;
 }
 
@@ -61,11 +65,18 @@ int platDialogEnded(PlatDialog *d, int *result)
   return d->ended;
 }
 
+static PlatCheckBox *checkBox(PlatDialog *d, int id)
+{
+  if (id == PLAT_DLG_FULLSCREEN) return &d->fullscreen;
+  if (id == PLAT_DLG_FULLQUALITY) return &d->fullQuality;
+  return nullptr;
+}
+
 void platDialogRemoveItem(PlatDialog *d, int id)
 {
   if (id == PLAT_DLG_MODES) d->modes.present = 0;
   if (id == PLAT_DLG_ASPECTS) d->aspects.present = 0;
-  if (id == PLAT_DLG_FULLSCREEN) d->fullscreenPresent = 0;
+  if (PlatCheckBox *box = checkBox(d, id)) box->present = 0;
 }
 
 void *platDialogItem(PlatDialog *d, int id)
@@ -73,19 +84,22 @@ void *platDialogItem(PlatDialog *d, int id)
   switch (id) {
   case PLAT_DLG_MODES: return d->modes.present ? &d->modes : nullptr;
   case PLAT_DLG_ASPECTS: return d->aspects.present ? &d->aspects : nullptr;
-  case PLAT_DLG_FULLSCREEN: return d->fullscreenPresent ? &d->fullscreenChecked : nullptr;
-  default: return nullptr;
+  default: break;
   }
+  PlatCheckBox *box = checkBox(d, id);
+  return box && box->present ? &box->checked : nullptr;
 }
 
 void platDialogCheck(PlatDialog *d, int id, int checked)
 {
-  if (id == PLAT_DLG_FULLSCREEN && d->fullscreenPresent) d->fullscreenChecked = checked != 0;
+  PlatCheckBox *box = checkBox(d, id);
+  if (box && box->present) box->checked = checked != 0;
 }
 
 int platDialogIsChecked(PlatDialog *d, int id)
 {
-  return id == PLAT_DLG_FULLSCREEN && d->fullscreenPresent && d->fullscreenChecked;
+  PlatCheckBox *box = checkBox(d, id);
+  return box && box->present && box->checked;
 }
 
 static int validIndex(const PlatList *l, int index) { return l && index >= 0 && index < l->count; }

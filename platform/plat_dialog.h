@@ -14,6 +14,7 @@ enum {
   PLAT_DLG_RUN = PLAT_IDC_RUN,
   PLAT_DLG_EXIT = PLAT_IDC_EXIT,
   PLAT_DLG_FULLSCREEN = PLAT_IDC_FULLSCREEN,
+  PLAT_DLG_FULLQUALITY = PLAT_IDC_FULLQUALITY,  // pins the render scale at full size
   PLAT_DLG_MODES = PLAT_IDC_MODES,
   PLAT_DLG_ASPECTS = PLAT_IDC_ASPECTS,
 };
@@ -36,7 +37,7 @@ void platDialogEnd(PlatDialog *dialog, int result);
 
 // The model alone, without a window: the backend's starting point and what
 // tests drive. A new model has every control, empty lists, nothing
-// selected and the check box cleared.
+// selected and both check boxes cleared.
 PlatDialog *platDialogCreate(void);
 void platDialogFree(PlatDialog *dialog);
 // 1 once platDialogEnd was called; its result goes to *result.
@@ -47,6 +48,8 @@ void platDialogRemoveItem(PlatDialog *dialog, int controlId);
 
 // Null when the dialog has no such control.
 void *platDialogItem(PlatDialog *dialog, int controlId);
+// The check boxes (PLAT_DLG_FULLSCREEN, PLAT_DLG_FULLQUALITY); other ids
+// are not checkable and read as cleared.
 void platDialogCheck(PlatDialog *dialog, int controlId, int checked);
 int platDialogIsChecked(PlatDialog *dialog, int controlId);
 // List operations; PLAT_LB_ERR on failure (bad index, out of memory,

@@ -1,15 +1,16 @@
 // GTK 3 backend of the setup dialog: a small modal window with the mode
 // list and the aspect list side by side above a row with "Fullscreen",
-// "Exit" and the default button "Run". The window shows the dialog model of
-// plat_dialog.cpp and writes the user's choices back into it; commands go
-// to the engine's procedure, which ends the dialog through the model.
+// "Full quality", "Exit" and the default button "Run". The window shows
+// the dialog model of plat_dialog.cpp and writes the user's choices back
+// into it; commands go to the engine's procedure, which ends the dialog
+// through the model.
 #include <gtk/gtk.h>
 #include "plat_dialog.h"
 
 struct GtkDialogView {
   PlatDialog *model;
   PlatDialogProc proc;
-  GtkWidget *window, *modes, *aspects, *fullscreen, *exitButton, *runButton;
+  GtkWidget *window, *modes, *aspects, *fullscreen, *fullQuality, *exitButton, *runButton;
   int syncing;      // set while the model is copied into the widgets
   int tearingDown;  // set once the window is being destroyed on purpose
 };
@@ -46,6 +47,8 @@ static void showModel(GtkDialogView *v)
   v->syncing = 1;
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v->fullscreen),
                                platDialogIsChecked(v->model, PLAT_DLG_FULLSCREEN));
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v->fullQuality),
+                               platDialogIsChecked(v->model, PLAT_DLG_FULLQUALITY));
   if (void *list = platDialogItem(v->model, PLAT_DLG_MODES)) showSelection(v->modes, list);
   if (void *list = platDialogItem(v->model, PLAT_DLG_ASPECTS)) showSelection(v->aspects, list);
   v->syncing = 0;
@@ -70,7 +73,9 @@ static void onSelectionChanged(GtkTreeSelection *sel, gpointer data)
 static void onToggled(GtkToggleButton *button, gpointer data)
 {
   GtkDialogView *v = (GtkDialogView *)data;
-  if (!v->syncing) platDialogCheck(v->model, PLAT_DLG_FULLSCREEN, gtk_toggle_button_get_active(button));
+  if (v->syncing) return;
+  int id = GTK_WIDGET(button) == v->fullQuality ? PLAT_DLG_FULLQUALITY : PLAT_DLG_FULLSCREEN;
+  platDialogCheck(v->model, id, gtk_toggle_button_get_active(button));
 }
 
 static void onRun(GtkButton *, gpointer data) { command((GtkDialogView *)data, PLAT_DLG_RUN); }
@@ -174,9 +179,11 @@ static void build(GtkDialogView *v)
   gtk_box_pack_start(GTK_BOX(lists), aspectFrame, FALSE, FALSE, 0);
 
   v->fullscreen = gtk_check_button_new_with_label("Fullscreen");
+  v->fullQuality = gtk_check_button_new_with_label("Full quality");
   v->exitButton = gtk_button_new_with_label("Exit");
   v->runButton = gtk_button_new_with_label("Run");
   g_signal_connect(v->fullscreen, "toggled", G_CALLBACK(onToggled), v);
+  g_signal_connect(v->fullQuality, "toggled", G_CALLBACK(onToggled), v);
   g_signal_connect(v->exitButton, "clicked", G_CALLBACK(onExit), v);
   g_signal_connect(v->runButton, "clicked", G_CALLBACK(onRun), v);
   // "Run" is the default button and, as in the template, no tab stop.
@@ -185,7 +192,9 @@ static void build(GtkDialogView *v)
   gtk_window_set_default(GTK_WINDOW(w), v->runButton);
   gtk_widget_set_size_request(v->exitButton, 64, -1);
   gtk_widget_set_size_request(v->runButton, 64, -1);
+  // Left to right, which is also the Tab order: the check boxes, "Exit".
   gtk_box_pack_start(GTK_BOX(buttons), v->fullscreen, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(buttons), v->fullQuality, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(buttons), v->runButton, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(buttons), v->exitButton, FALSE, FALSE, 0);
 

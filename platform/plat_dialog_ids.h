@@ -9,6 +9,7 @@
 #define PLAT_IDC_RUN 1001        // default button
 #define PLAT_IDC_EXIT 1002
 #define PLAT_IDC_FULLSCREEN 1003
+#define PLAT_IDC_FULLQUALITY 1004
 #define PLAT_IDC_MODES 1005
 #define PLAT_IDC_ASPECTS 1006
 

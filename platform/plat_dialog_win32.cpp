@@ -12,6 +12,8 @@ struct Win32DialogView {
   int inProc;  // the procedure runs (its error boxes pump messages)
 };
 
+static const int checkBoxes[2] = {PLAT_DLG_FULLSCREEN, PLAT_DLG_FULLQUALITY};
+
 static void fillList(HWND dlg, int id, void *list)
 {
   SendDlgItemMessageA(dlg, id, LB_RESETCONTENT, 0, 0);
@@ -22,7 +24,7 @@ static void fillList(HWND dlg, int id, void *list)
 }
 
 // Model -> controls. The lists' texts are written once; afterwards only the
-// selections and the check box follow the model, as in the GTK view.
+// selections and the check boxes follow the model, as in the GTK view.
 static void showModel(HWND dlg, PlatDialog *model, int withTexts)
 {
   static const int lists[2] = {PLAT_DLG_MODES, PLAT_DLG_ASPECTS};
@@ -33,8 +35,7 @@ static void showModel(HWND dlg, PlatDialog *model, int withTexts)
     // A bad index (PLAT_LB_ERR included) clears the selection.
     SendDlgItemMessageA(dlg, id, LB_SETCURSEL, (WPARAM)platListGetCurSel(list), 0);
   }
-  CheckDlgButton(dlg, PLAT_DLG_FULLSCREEN,
-                 platDialogIsChecked(model, PLAT_DLG_FULLSCREEN) ? BST_CHECKED : BST_UNCHECKED);
+  for (int id : checkBoxes) CheckDlgButton(dlg, id, platDialogIsChecked(model, id) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 // Controls -> model: what the user picked since the last command.
@@ -44,7 +45,7 @@ static void readControls(HWND dlg, PlatDialog *model)
   for (int id : lists)
     if (void *list = platDialogItem(model, id))
       platListSetCurSel(list, (int)SendDlgItemMessageA(dlg, id, LB_GETCURSEL, 0, 0));
-  platDialogCheck(model, PLAT_DLG_FULLSCREEN, IsDlgButtonChecked(dlg, PLAT_DLG_FULLSCREEN) == BST_CHECKED);
+  for (int id : checkBoxes) platDialogCheck(model, id, IsDlgButtonChecked(dlg, id) == BST_CHECKED);
 }
 
 static int endIfDone(HWND dlg, PlatDialog *model)

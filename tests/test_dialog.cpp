@@ -6,6 +6,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "drux_dialog.h"
+#include "drux_scale.h"   // druxFullQuality
 #include "drux_window.h"
 
 namespace {
@@ -51,6 +52,7 @@ protected:
     druxDialogEnumMode = fakeEnum;
     fakeModes = {mode(1024, 768, 32, 60)};
     druxFullscreen = 1;
+    druxFullQuality = -3;
     druxDisplayMode = -7;
     druxAspect = 0.0f;
     druxAspectFactor = 0.0f;
@@ -143,6 +145,7 @@ TEST_F(DialogTest, InitialState)
 {
   init();
   EXPECT_TRUE(platDialogIsChecked(dialog, PLAT_DLG_FULLSCREEN));
+  EXPECT_FALSE(platDialogIsChecked(dialog, PLAT_DLG_FULLQUALITY)) << "the scale adapts unless asked";
   std::vector<ListItem> got = items(aspects());
   ASSERT_EQ(got.size(), 3u);
   const char *texts[] = {"4:3", "16:10", "16:9"};
@@ -157,14 +160,16 @@ TEST_F(DialogTest, InitialState)
 struct RunCase {
   int aspectRow;
   float aspect, factor;
+  bool fullscreen, fullQuality;
 };
 
 TEST_F(DialogTest, RunSetsTheDisplayGlobals)
 {
   const RunCase cases[] = {
-    {0, 1.3333334f, 0.75f},
-    {1, 1.6f, 0.90000004f},
-    {2, 1.7777778f, 1.0f},
+    {0, 1.3333334f, 0.75f, true, false},
+    {1, 1.6f, 0.90000004f, false, true},
+    {2, 1.7777778f, 1.0f, true, true},
+    {2, 1.7777778f, 1.0f, false, false},
   };
   // The 16-bit mode is skipped, so list row 1 is enumeration index 2.
   fakeModes = {mode(1024, 768, 32, 60), mode(800, 600, 16, 60), mode(1280, 720, 32, 60)};
@@ -175,10 +180,12 @@ TEST_F(DialogTest, RunSetsTheDisplayGlobals)
     init();
     platListSetCurSel(modes(), 1);
     platListSetCurSel(aspects(), c.aspectRow);
-    platDialogCheck(dialog, PLAT_DLG_FULLSCREEN, c.aspectRow != 1);
+    platDialogCheck(dialog, PLAT_DLG_FULLSCREEN, c.fullscreen);
+    platDialogCheck(dialog, PLAT_DLG_FULLQUALITY, c.fullQuality);
     EXPECT_EQ(command(PLAT_DLG_RUN), 1);
     EXPECT_EQ(druxDisplayMode, 2);
-    EXPECT_EQ(druxFullscreen, c.aspectRow != 1 ? 1 : 0);
+    EXPECT_EQ(druxFullscreen, c.fullscreen ? 1 : 0);
+    EXPECT_EQ(druxFullQuality, c.fullQuality ? 1 : 0);
     EXPECT_EQ(druxAspect, c.aspect);
     EXPECT_EQ(druxAspectFactor, c.factor);
   }
@@ -191,6 +198,7 @@ TEST_F(DialogTest, DefaultsRunWithFirstModeAndFourThree)
   EXPECT_EQ(command(PLAT_DLG_RUN), 1);
   EXPECT_EQ(druxDisplayMode, 1);
   EXPECT_EQ(druxFullscreen, 1);
+  EXPECT_EQ(druxFullQuality, 0);
   EXPECT_EQ(druxAspect, 1.3333334f);
   EXPECT_EQ(druxAspectFactor, 0.75f);
 }
@@ -204,6 +212,7 @@ TEST_F(DialogTest, ExitCancelAndDestroy)
   EXPECT_EQ(command(PLAT_DLG_EXIT), 0);
   EXPECT_EQ(druxDisplayMode, -7) << "Exit leaves the globals alone";
   EXPECT_EQ(druxAspect, 0.0f);
+  EXPECT_EQ(druxFullQuality, -3);
 
   platDialogFree(dialog);
   dialog = platDialogCreate();
@@ -281,6 +290,35 @@ TEST(DialogModel, ListOperationsFailLikeListBoxes)
   EXPECT_EQ(platListGetCurSel(list), PLAT_LB_ERR);
   EXPECT_EQ(platDialogItem(d, 1234), nullptr);
   platDialogFree(d);
+}
+
+// The two check boxes are separate controls: ticking, clearing and
+// taking one away leaves the other as it was; nothing else is checkable.
+TEST(DialogModel, CheckBoxesAreIndependent)
+{
+  const int boxes[2] = {PLAT_DLG_FULLSCREEN, PLAT_DLG_FULLQUALITY};
+  for (int k = 0; k < 2; k++) {
+    SCOPED_TRACE(boxes[k]);
+    int box = boxes[k], other = boxes[1 - k];
+    PlatDialog *d = platDialogCreate();
+    EXPECT_NE(platDialogItem(d, box), nullptr);
+    EXPECT_FALSE(platDialogIsChecked(d, box)) << "a new model has its boxes clear";
+    platDialogCheck(d, box, 5);
+    EXPECT_TRUE(platDialogIsChecked(d, box));
+    EXPECT_FALSE(platDialogIsChecked(d, other));
+    platDialogCheck(d, other, 1);
+    platDialogCheck(d, box, 0);
+    EXPECT_FALSE(platDialogIsChecked(d, box));
+    EXPECT_TRUE(platDialogIsChecked(d, other));
+    platDialogRemoveItem(d, box);
+    EXPECT_EQ(platDialogItem(d, box), nullptr);
+    platDialogCheck(d, box, 1);
+    EXPECT_FALSE(platDialogIsChecked(d, box)) << "a missing box reads as clear";
+    EXPECT_TRUE(platDialogIsChecked(d, other));
+    platDialogCheck(d, PLAT_DLG_MODES, 1);
+    EXPECT_FALSE(platDialogIsChecked(d, PLAT_DLG_MODES));
+    platDialogFree(d);
+  }
 }
 
 // Without a display the dialog cannot open: the platform says so before

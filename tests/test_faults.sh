@@ -22,12 +22,20 @@ unset FUCK_DRUX
 # What a damaged file must lead to: "runs", or an extended regular
 # expression that stderr must hold after "DRUX error: ". By kind of file:
 #   JPEG    libjpeg's own reason; a cut file is refused, never padded grey.
-#   shader  the compiler's report names the program, the stage and the file.
+#   shader  the compiler's report names the program, the stage and the file;
+#           a cut that ends after a whole line but before main() compiles
+#           and is refused by the linker, which names the program.
 #   OBJ     the loader drops the cut last line and keeps whole ones: an
 #           empty file has no faces, so no logo, which is refused; half the
 #           logo file ends among its faces and draws part of the logo.
 #   track   a missing or short track file is an empty or shorter track
 #           (only whole keys are read), so the show runs.
+expect_compile() {  # file quoted-path
+  local stage=VS
+  case "$1" in *.fs) stage=FS ;; esac
+  echo "Error compiling shader [a-z0-9]+ \\[$stage\\]: $2: [0-9]+:[0-9]+\\([0-9]+\\): .*error"
+}
+
 expect() {  # file damage
   local f=$1 damage=$2 q
   q=$(printf '%s' "data/$f" | sed 's/[.]/\\./g')
@@ -35,8 +43,11 @@ expect() {  # file damage
   case "$f:$damage" in
     *.jpg:empty) echo "error decoding JPEG $q: Empty input file$" ;;
     *.jpg:half) echo "error decoding JPEG $q: Premature end of JPEG file$" ;;
-    *.vs:*) echo "Error compiling shader [a-z0-9]+ \\[VS\\]: $q: [0-9]+:[0-9]+\\([0-9]+\\): .*error" ;;
-    *.fs:*) echo "Error compiling shader [a-z0-9]+ \\[FS\\]: $q: [0-9]+:[0-9]+\\([0-9]+\\): .*error" ;;
+    *.vs:half | *.fs:half)
+      local kept
+      kept=$(head -c $(($(stat -c %s "$ROOT/data/$f") / 2)) "$ROOT/data/$f" | od -An -c | tr -d ' \n')
+      if [[ $kept == *'\n' && $kept != *voidmain* ]]; then echo "Error linking shader [a-z0-9]+$"; else expect_compile "$f" "$q"; fi ;;
+    *.vs:* | *.fs:*) expect_compile "$f" "$q" ;;
     *.obj:empty) echo "$q holds no triangles$" ;;
     *.obj:half) echo runs ;;
     *.track:*) echo runs ;;

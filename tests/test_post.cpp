@@ -1,12 +1,18 @@
-// The blur pass on a real context: its two halves, the vertical radius
-// scaled by the scratch height, and a Gaussian profile around a single
-// bright column (symmetric, falling off, reaching about the radius).
+// The post passes on a real context. The blur: its two halves, the
+// vertical radius scaled by the scratch height, and a Gaussian profile
+// around a single bright column (symmetric, falling off, reaching about the
+// radius). The fused passes against the passes they replace: the combine
+// with the grain and the glow gradients laid over in the same pass, and the
+// glow's single last pass.
 #include <gtest/gtest.h>
 #include <vector>
 #include "drux_core.h"
 #include "drux_gl.h"
+#include "drux_image.h"     // druxLoadTexture
+#include "drux_proctex.h"   // the grain and a white texture
 #include "drux_state.h"
 #include "drux_target.h"
+#include "drux_texture.h"   // druxBindTexture, druxTexScale
 #include "drux_window.h"
 #include "gl_context.h"
 #include "post.h"
@@ -16,14 +22,21 @@ namespace {
 
 constexpr int W = 128, H = 72;
 
+// One context for the whole program, whichever suite comes first.
+bool openOnce(void)
+{
+  static int opened = -1;
+  if (opened < 0) {
+    opened = testOpenGL(W, H);
+    druxLoadingDone = 1;  // no loading bar from the target and texture creators
+    if (opened) loadPrograms();
+  }
+  return opened == 1;
+}
+
 class Blur : public testing::Test {
 protected:
-  static void SetUpTestSuite()
-  {
-    ASSERT_TRUE(testOpenGL(W, H));
-    druxLoadingDone = 1;  // no loading bar from the target creators
-    loadPrograms();
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(openOnce()); }
   void SetUp() override { druxTargetTop = 0; }
 };
 
@@ -171,6 +184,251 @@ TEST_F(Blur, IntoAWiderTargetMatchesTheDirectPass)
     EXPECT_LE(worst, 2);
     EXPECT_GT(lit, W + H);  // the cross is there, blurred, in both
     EXPECT_EQ(a[1], a[0]);  // grey, no green left from before
+  }
+  EXPECT_EQ(druxTargetTop, 0);
+}
+
+// Largest channel difference (rgb) of two pictures, per pixel and between
+// the mean colours of an 8 x 4 grid of regions, as the golden frames are
+// compared.
+struct Difference {
+  int pixel;
+  double region;
+};
+
+Difference compareRGB(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b, int w, int h)
+{
+  Difference d = {0, 0.0};
+  std::vector<double> sums((size_t)8 * 4 * 3 * 2, 0.0);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      for (int c = 0; c < 3; c++) {
+        size_t i = ((size_t)y * w + x) * 4 + c;
+        int diff = a[i] > b[i] ? a[i] - b[i] : b[i] - a[i];
+        if (diff > d.pixel) d.pixel = diff;
+        size_t r = ((size_t)(y * 4 / h) * 8 + (size_t)(x * 8 / w)) * 3 + c;
+        sums[2 * r] += a[i];
+        sums[2 * r + 1] += b[i];
+      }
+  double perRegion = (double)w * h / 32.0;
+  for (size_t r = 0; r < sums.size() / 2; r++) {
+    double diff = (sums[2 * r] - sums[2 * r + 1]) / perRegion;
+    if (diff < 0) diff = -diff;
+    if (diff > d.region) d.region = diff;
+  }
+  return d;
+}
+
+class Fused : public testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(openOnce()); }
+  void SetUp() override { druxTargetTop = 0; }
+};
+
+void upload(GLuint texture, int w, int h, GLenum format, GLenum type, const void *data)
+{
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, format, type, data);
+}
+
+// A repeatable value in 0..1 for each n.
+float hash01(unsigned n)
+{
+  n ^= n >> 16;
+  n *= 0x7feb352du;
+  n ^= n >> 15;
+  n *= 0x846ca68bu;
+  n ^= n >> 16;
+  return (float)(n / 4294967296.0);
+}
+
+// Colour in blocks of 8 x 8 pixels, each its own random colour, a quarter
+// of them black.
+std::vector<unsigned char> blockColours(int w, int h)
+{
+  std::vector<unsigned char> rgba((size_t)w * h * 4);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      unsigned block = (unsigned)(y / 8 * 1000 + x / 8) * 4;
+      float lit = hash01(block) < 0.25f ? 0.0f : 1.0f;
+      for (int c = 0; c < 3; c++) rgba[((size_t)y * w + x) * 4 + c] = (unsigned char)(lit * 255.0f * hash01(block + 1 + c));
+      rgba[((size_t)y * w + x) * 4 + 3] = 255;
+    }
+  return rgba;
+}
+
+// The grain quad and the gradient quads as the composite drew them before
+// the combine pass took them in.
+void drawOverlayQuads(const CompositeOverlays &o)
+{
+  druxPushAll();
+  druxState2D(DRUX_MUL | DRUX_NODEPTH);
+  druxBindTexture(o.grain, 0);
+  druxTexScale(0, o.grainScale[0], o.grainScale[1], 1);
+  druxTexTranslate(0, o.grainShift[0], o.grainShift[1], 0);
+  glColor4f(1, 1, 1, 1);
+  druxTexturedSquare();
+  druxPopAll();
+  if (o.gradHalves) {
+    glColor3fv(o.gradMidUp);
+    druxDrawTexturedQuad(o.grad, -1, 0.5f, 0, 0, 0.5f, 0, 0, 0, 0, 1, DRUX_ADD);
+    glColor3fv(o.gradMidDown);
+    druxDrawTexturedQuad(o.grad, 1, -0.5f, 0, 0, -0.5f, 0, 0, 0, 0, 1, DRUX_ADD);
+  }
+  glColor3fv(o.gradLow);
+  druxDrawTexturedQuad(o.grad, 1, 1.5f, 0, 0, 0, 0, 0, 0, 0, 1, DRUX_ADD);
+  glColor3fv(o.gradHigh);
+  druxDrawTexturedQuad(o.grad, -1, -1.5f, 0, 0, 0, 0, 0, 0, 0, 1, DRUX_ADD);
+}
+
+// The combine pass with its overlays matches the bare combine followed by
+// the grain quad multiplied and the gradient quads added: two gradients, and
+// four with bright colours whose sums clip. Scene colour, depth and mask
+// are blocks of random values, so the smoothing of the mask takes part.
+TEST_F(Fused, CombineWithOverlaysMatchesItsQuads)
+{
+  const int w = 128, h = 256;
+  druxTarget *scene = druxTargetCreateFormatMRT(w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LUMINANCE32F_ARB,
+                                                GL_LUMINANCE, GL_FLOAT);
+  druxTarget *occlusion = druxTargetCreateFormat(w, h, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE);
+  druxTarget *quads = druxTargetCreate(w, h, 0), *fused = druxTargetCreate(w, h, 0);
+  std::vector<unsigned char> colour = blockColours(w, h), mask((size_t)w * h);
+  std::vector<float> depth((size_t)w * h);
+  for (size_t i = 0; i < depth.size(); i++) {
+    unsigned run = (unsigned)(i / 6) * 2;  // runs of six pixels
+    depth[i] = 20.0f + 300.0f * hash01(run + 1000003u);
+    mask[i] = (unsigned char)(40 + 215 * hash01(run + 2000003u));
+  }
+  upload(scene->colour0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
+  upload(scene->colour1, w, h, GL_LUMINANCE, GL_FLOAT, depth.data());
+  upload(occlusion->colour0, w, h, GL_ALPHA, GL_UNSIGNED_BYTE, mask.data());
+
+  Texture *grain = druxGreyNoiseTexture(512, 256, 170, 255, 0);
+  // Without mipmaps, so the quads are filtered as the pass filters them at
+  // every size (the pass drops the gradient's mipmaps).
+  Texture *grad = druxLoadTexture("data/grad.jpg", nullptr, TEX_NOMIPMAP);
+  Texture *white = druxSolidTexture(1, 1, 255, 255, 255, 255, TEX_NOMIPMAP);
+  ASSERT_TRUE(grain && grad && white);
+
+  struct Case {
+    const char *name;
+    int halves;
+    float low[3], high[3], up[3], down[3];
+  } cases[] = {
+    {"two gradients", 0, {0.3f, 0.1f, 0.05f}, {0.05f, 0.2f, 0.4f}, {}, {}},
+    {"four, clipping", 1, {0.9f, 0.6f, 0.3f}, {0.4f, 0.8f, 1.0f}, {0.8f, 0.3f, 0.5f}, {0.5f, 0.7f, 0.2f}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    CompositeOverlays o = {};
+    o.grain = grain;
+    o.grainScale[0] = w / 512.0f;
+    o.grainScale[1] = h / 256.0f;
+    o.grainShift[0] = 0.3137f;
+    o.grainShift[1] = 0.7071f;
+    o.grad = grad;
+    o.gradHalves = c.halves;
+    for (int k = 0; k < 3; k++) {
+      o.gradLow[k] = c.low[k];
+      o.gradHigh[k] = c.high[k];
+      o.gradMidUp[k] = c.up[k];
+      o.gradMidDown[k] = c.down[k];
+    }
+    // The bare combine: a white grain and no gradients.
+    CompositeOverlays bare = {};
+    bare.grain = white;
+    bare.grainScale[0] = bare.grainScale[1] = 1.0f;
+    bare.grad = grad;
+
+    druxTargetPush(quads);
+    postSsaoCombine(scene, occlusion, &bare);
+    drawOverlayQuads(o);
+    druxTargetPop();
+    druxTargetPush(fused);
+    postSsaoCombine(scene, occlusion, &o);
+    druxTargetPop();
+
+    std::vector<unsigned char> a = readAll(quads), b = readAll(fused);
+    Difference d = compareRGB(a, b, w, h);
+    EXPECT_LE(d.pixel, 3);
+    EXPECT_LE(d.region, 0.5);
+    // Not a blank picture either way: the layers are there.
+    int lit = 0;
+    for (size_t i = 0; i < b.size(); i += 4) lit += b[i] > 40;
+    EXPECT_GT(lit, w * h / 4);
+  }
+  EXPECT_EQ(druxTargetTop, 0);
+}
+
+// The glow's last pass matches the steps it replaces: each level blurred
+// into a full-size target (the column path), tinted by a multiplied colour
+// quad and added to the sharper layer with a brightness. Tints above 1 are
+// clamped as the colour quads clamp them. The levels are now blurred at
+// their own rows and stretched bilinearly rather than blurred at every row
+// of the full-size target: on sharp 8-pixel blocks that moves a pixel a few
+// levels, the less the larger the radius (the demo's radii at 1280, 640 and
+// 320 pixels wide come first); the regions stay within a level.
+TEST_F(Fused, GlowPassMatchesTheStepsItReplaces)
+{
+  druxTarget *composite = druxTargetCreate(W, H, 0);
+  druxTarget *half1 = druxTargetCreate(W / 2, H / 2, 0), *half2 = druxTargetCreate(W / 2, H / 2, 0);
+  druxTarget *quarter1 = druxTargetCreate(W / 4, H / 4, 0), *quarter2 = druxTargetCreate(W / 4, H / 4, 0);
+  druxTarget *glow = druxTargetCreate(W, H, 0);
+  druxTarget *steps = druxTargetCreate(W, H, 0), *fused = druxTargetCreate(W, H, 0);
+  std::vector<unsigned char> colour = blockColours(W, H);
+  upload(composite->colour0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
+
+  struct Case {
+    float tint1[3], sharp, tint2[3], weight;
+    int radius1, radius2, pixelTolerance;
+  } cases[] = {
+    {{0.9f, 0.675f, 0.5f}, 0.8f, {0.3f, 0.4f, 0.55f}, 0.9f, 10, 20, 6},
+    {{0.9f, 0.675f, 0.5f}, 0.8f, {0.3f, 0.4f, 0.55f}, 0.9f, 5, 10, 12},
+    {{0.9f, 0.675f, 0.5f}, 0.8f, {0.3f, 0.4f, 0.55f}, 0.9f, 2, 5, 12},
+    {{1.6f, 1.2f, 0.9f}, 1.0f, {1.3f, 0.9f, 1.4f}, 1.0f, 4, 10, 14},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "radii " << c.radius1 << ", " << c.radius2);
+    druxTargetPush(half1);
+    postDown(composite, 0.0f, 1.0f);
+    druxTargetPop();
+    druxTargetPush(glow);
+    postBlur(half1, half2, 1.0f, c.radius1, 0.0f);
+    druxColorQuad(c.tint1[0], c.tint1[1], c.tint1[2], 1.0f, DRUX_MUL | DRUX_NODEPTH);
+    druxTargetDraw(composite, c.sharp, DRUX_ADD);
+    druxTargetPop();
+    druxTargetPush(quarter1);
+    postDown(half1, 0.0f, 1.0f);
+    druxTargetPop();
+    druxTargetPush(steps);
+    postBlur(quarter1, quarter2, 1.0f, c.radius2, 0.0f);
+    druxColorQuad(c.tint2[0], c.tint2[1], c.tint2[2], 1.0f, DRUX_MUL | DRUX_NODEPTH);
+    druxTargetDraw(glow, c.weight, DRUX_ADD);
+    druxTargetPop();
+
+    // As the timeline does it now: each level blurred in place.
+    druxTargetPush(half1);
+    postDown(composite, 0.0f, 1.0f);
+    druxTargetPop();
+    druxTargetPush(quarter1);
+    postDown(half1, 0.0f, 1.0f);
+    druxTargetPop();
+    druxTargetPush(half1);
+    postBlur(half1, half2, 1.0f, c.radius1, 0.0f);
+    druxTargetPop();
+    druxTargetPush(quarter1);
+    postBlur(quarter1, quarter2, 1.0f, c.radius2, 0.0f);
+    druxTargetPop();
+    druxTargetPush(fused);
+    postGlow(composite, half1, quarter1, c.tint1, c.sharp, c.tint2, c.weight);
+    druxTargetPop();
+
+    std::vector<unsigned char> a = readAll(steps), b = readAll(fused);
+    Difference d = compareRGB(a, b, W, H);
+    EXPECT_LE(d.pixel, c.pixelTolerance);
+    EXPECT_LE(d.region, 1.0);
   }
   EXPECT_EQ(druxTargetTop, 0);
 }

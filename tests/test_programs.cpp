@@ -12,14 +12,17 @@ namespace {
 struct ProgramUniforms {
   const char *name;
   GLhandleARB *program;
-  const char *uniforms[8];
+  const char *uniforms[10];
 };
 
 const ProgramUniforms table[] = {
-  {"blur", &blurProgram, {"t_color", "direction", "radius", "minus"}},
+  {"blur", &blurProgram, {"t_color", "direction", "radius", "minus", "centre", "pairs"}},
   {"ssao", &ssaoProgram, {"t", "ballsize", "darken", "pixel", "depthtex", "noise"}},
-  {"ssaocombine", &ssaoCombineProgram, {"pixel", "colortex", "ssaotex", "depthtex"}},
+  {"ssaocombine", &ssaoCombineProgram,
+   {"pixel", "colortex", "ssaotex", "depthtex", "graintex", "grainmap", "gradrows"}},
   {"logoshader", &logoProgram, {"lightpos", "noise3d", "textuuri", "envi", "fadein", "glow", "ambientbri"}},
+  // The solid logo has no dissolve: neither the noise nor the fade.
+  {"logoshader2 SOLID", &logoSolidProgram, {"lightpos", "textuuri", "envi", "glow", "ambientbri"}},
   {"dstrukt", &dstruktProgram, {"t_color", "t_noise", "blockpow", "sinpow", "linepow", "colorsep", "time"}},
   {"basicmrt", &basicProgram, {"coltex"}},
   {"basicmrt TUNKKI", &basicTunkkiProgram, {"coltex"}},
@@ -27,6 +30,7 @@ const ProgramUniforms table[] = {
   {"vtfssao", &vtfProgram, {"spritetex", "vertextex", "psize", "lpos", "fadein"}},
   {"vtfssao2", &vtfXplosiveProgram, {"spritetex", "vertextex", "psize", "lpos", "time", "fadein"}},
   {"down", &downProgram, {"colortex", "radiusx", "radiusy", "minus", "mult"}},
+  {"glow", &glowProgram, {"composite", "halfblur", "quarterblur", "tint1", "tint2", "sharp", "glow"}},
 };
 
 TEST(Programs, TableBuildsAndEveryUniformTheSystemSetsIsActive)
@@ -47,6 +51,7 @@ TEST(Programs, TableBuildsAndEveryUniformTheSystemSetsIsActive)
   // The variants are programs of their own.
   EXPECT_NE(basicProgram, basicTunkkiProgram);
   EXPECT_NE(vtfProgram, vtfXplosiveProgram);
+  EXPECT_NE(logoProgram, logoSolidProgram);
 }
 
 }  // namespace

@@ -38,6 +38,26 @@ TEST(RenderOptions, Refused)
     {"--info", "--size", "8x8"},
     {"--time", "4", "--out", "x.png", "--from", "3"},
     {"--frobnicate", "1"},
+    {"--play", "--bench"},                              // two modes
+    {"--play", "--out", "d"},                           // --play writes nothing
+    {"--play", "--fps", "30"},                          // it goes at the music's pace
+    {"--play", "--from", "-1"},
+    {"--play", "--from", "31.125"},                     // nothing left to play
+    {"--play", "--from", "5", "--to", "4"},
+    {"--play", "--to", "0"},
+    {"--full-quality", "--bench"},                      // only --play has the controller
+    {"--full-quality", "--time", "1", "--out", "x.png"},
+    {"--bench", "--scale", "0.2"},                      // below a quarter
+    {"--bench", "--scale", "1.5"},
+    {"--bench", "--scale", "0"},
+    {"--bench", "--scale", "x"},
+    {"--bench", "--scale", "nan"},
+    {"--bench", "--scale", "inf"},
+    {"--play", "--scale", "1/5"},
+    {"--play", "--scale", "3/0"},
+    {"--play", "--scale", "-1/2"},
+    {"--info", "--scale", "0.5"},                       // no frames to scale
+    {"--play", "--scale"},
   };
   for (const auto &line : lines) {
     RenderOptions o;
@@ -99,10 +119,68 @@ TEST(RenderOptions, ModesWithTheirSettings)
   EXPECT_EQ(o.mode, RENDER_INFO);
 }
 
+TEST(RenderOptions, PlayDefaultsToTheWholeDemoWithTheControllerFree)
+{
+  RenderOptions o;
+  ASSERT_TRUE(parse({"--play"}, &o));
+  EXPECT_EQ(o.mode, RENDER_PLAY);
+  EXPECT_DOUBLE_EQ(o.from, 0.0);
+  EXPECT_DOUBLE_EQ(o.to, DEMO_END_TIME);
+  EXPECT_EQ(o.fullQuality, 0);
+  EXPECT_EQ(o.hasScale, 0);
+  EXPECT_EQ(o.scale, 1.0f);
+  EXPECT_EQ(o.width, 640);
+  EXPECT_EQ(o.out, nullptr);
+
+  ASSERT_TRUE(parse({"--size", "1280x720", "--play", "--from", "10", "--to", "12.5", "--full-quality"}, &o));
+  EXPECT_EQ(o.mode, RENDER_PLAY);
+  EXPECT_EQ(o.width, 1280);
+  EXPECT_DOUBLE_EQ(o.from, 10.0);
+  EXPECT_DOUBLE_EQ(o.to, 12.5);
+  EXPECT_EQ(o.fullQuality, 1);
+
+  ASSERT_TRUE(parse({"--play", "--to", "3"}, &o));
+  EXPECT_DOUBLE_EQ(o.from, 0.0);
+  EXPECT_DOUBLE_EQ(o.to, 3.0);
+}
+
+// --scale goes with every mode that draws frames, as a decimal or N/M;
+// without it every mode draws at 1.
+TEST(RenderOptions, ScaleForEveryModeThatDraws)
+{
+  const struct {
+    std::vector<const char *> line;
+    RenderMode mode;
+    float scale;
+  } cases[] = {
+    {{"--time", "4", "--out", "x.png", "--scale", "0.5"}, RENDER_STILL, 0.5f},
+    {{"--scale", "3/8", "--times", "1,2", "--out", "d"}, RENDER_STILLS, 0.375f},
+    {{"--from", "1", "--to", "2", "--fps", "25", "--scale", "7/8"}, RENDER_SEQUENCE, 0.875f},
+    {{"--video", "v.mp4", "--scale", "0.25"}, RENDER_VIDEO, 0.25f},
+    {{"--bench", "--scale", "1"}, RENDER_BENCH, 1.0f},
+    {{"--bench", "--scale", "4/4"}, RENDER_BENCH, 1.0f},
+    {{"--play", "--scale", "0.3", "--full-quality"}, RENDER_PLAY, 0.3f},
+    {{"--play", "--scale", "1/4"}, RENDER_PLAY, 0.25f},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line.back());
+    RenderOptions o;
+    ASSERT_TRUE(parse(c.line, &o));
+    EXPECT_EQ(o.mode, c.mode);
+    EXPECT_EQ(o.hasScale, 1);
+    EXPECT_EQ(o.scale, c.scale);
+  }
+  RenderOptions o;
+  ASSERT_TRUE(parse({"--time", "4", "--out", "x.png"}, &o));
+  EXPECT_EQ(o.hasScale, 0);
+  EXPECT_EQ(o.scale, 1.0f);
+}
+
 TEST(RenderOptions, HelpWinsOverEverythingElse)
 {
   const std::vector<std::vector<const char *>> lines = {
     {"--help"}, {"-h"}, {"--bench", "--help"}, {"--time", "4", "--help"}, {"--help", "--frobnicate"},
+    {"--play", "--help"},
   };
   for (const auto &line : lines) {
     RenderOptions o;

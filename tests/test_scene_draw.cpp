@@ -1,6 +1,7 @@
-// What the scenes hand to GL: the sun, the grain's texture shift and random
-// sequence, the glow quads, the block pictures and the floor's music rows,
-// caught with GL feedback.
+// What the scenes hand to GL: the sun, the block pictures and the floor's
+// music rows, caught with GL feedback; and what the overlays hand to the
+// combine pass: the grain's texture shift and random sequence, the glow
+// gradients' colours and their window.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "programs.h"
 #include "resources.h"
 #include "scenes.h"
+#include "tables.h"   // bandAt, spectrumLevel
 
 namespace {
 
@@ -71,18 +73,6 @@ class SceneDraw : public testing::Test {
   }
 };
 
-// Polygons that one quad of druxDrawTexturedQuad turns into (the clipper may
-// split the tall ones): a full glow quad and a half-picture one.
-int polygonsPerQuad(int half)
-{
-  static int which;
-  which = half;
-  return (int)feedback([](void *) {
-    if (which) druxDrawTexturedQuad(&wideTexture, -1, 0.5f, 0, 0, 0.5f, 0, 0, 0, 0, 1, DRUX_ADD);
-    else druxDrawTexturedQuad(&wideTexture, 1, 1.5f, 0, 0, 0, 0, 0, 0, 0, 1, DRUX_ADD);
-  }, nullptr).size();
-}
-
 TEST_F(SceneDraw, GrainContinuesItsOwnRandomSequence)
 {
   // Before any frame the grain starts from its fixed seed.
@@ -90,45 +80,51 @@ TEST_F(SceneDraw, GrainContinuesItsOwnRandomSequence)
   unsigned s1 = 143613u * 69069u + 1u, s2 = s1 * 69069u + 1u;
   unsigned s3 = s2 * 69069u + 1u, s4 = s3 * 69069u + 1u;
   druxRandState = 7;  // whatever the frame drew before
-  std::vector<Polygon> first = feedback([](void *) { drawGrain(); }, nullptr);
+  CompositeOverlays first = compositeOverlays(5.0f);
   EXPECT_EQ(grainSeed, s2);
   EXPECT_EQ(druxRandState, s2);  // not restored: the sequence goes on
   druxRandState = 99;
-  feedback([](void *) { drawGrain(); }, nullptr);
+  CompositeOverlays second = compositeOverlays(5.0f);
   EXPECT_EQ(grainSeed, s4);
   EXPECT_EQ(druxRandState, s4);
   // One texel per pixel on a 320 x 180 screen, shifted by the two draws.
-  float r1 = (float)(s1 * (1.0 / 4292967296.0)), r2 = (float)(s2 * (1.0 / 4292967296.0));
-  float sx = 320 / 512.0f, sy = 180 / 256.0f;
-  ASSERT_FALSE(first.empty());
-  int corners = 0;
-  for (const Polygon &p : first)
-    for (const Vertex &v : p.v) {
-      if (v.x < 0.5f && v.y < 0.5f) {
-        EXPECT_NEAR(v.tex[0], sx * r1, 1e-4);
-        EXPECT_NEAR(v.tex[1], sy * r2, 1e-4);
-        corners++;
-      }
-      if (v.x > 319.5f && v.y > 179.5f) {
-        EXPECT_NEAR(v.tex[0], sx * (1 + r1), 1e-4);
-        EXPECT_NEAR(v.tex[1], sy * (1 + r2), 1e-4);
-        corners++;
-      }
-      for (int c = 0; c < 4; c++) EXPECT_EQ(v.colour[c], 1.0f);
-    }
-  EXPECT_GE(corners, 2);
+  const double unit = 1.0 / 4292967296.0;
+  EXPECT_EQ(first.grain, grainTexture);
+  EXPECT_FLOAT_EQ(first.grainScale[0], 320 / 512.0f);
+  EXPECT_FLOAT_EQ(first.grainScale[1], 180 / 256.0f);
+  EXPECT_FLOAT_EQ(first.grainShift[0], (float)(s1 * unit));
+  EXPECT_FLOAT_EQ(first.grainShift[1], (float)(s2 * unit));
+  EXPECT_FLOAT_EQ(second.grainShift[0], (float)(s3 * unit));
+  EXPECT_FLOAT_EQ(second.grainShift[1], (float)(s4 * unit));
 }
 
-TEST_F(SceneDraw, GlowQuadsDoubleInsideTheirWindow)
+// The glow gradients: two full ones always, the two halves only inside
+// their window, where every level is raised by the music; colours clamp.
+TEST_F(SceneDraw, GlowGradientsDoubleInsideTheirWindow)
 {
-  int full = polygonsPerQuad(0), half = polygonsPerQuad(1);
-  ASSERT_GT(full, 0);
-  ASSERT_GT(half, 0);
-  const struct { float t; int halves; } cases[] = {{5, 0}, {19.49f, 0}, {19.5f, 2}, {21.7f, 2}, {21.75f, 0}, {30, 0}};
+  const struct { float t; int halves; } cases[] = {{5, 0}, {19.49f, 0}, {19.5f, 1}, {21.7f, 1}, {21.75f, 0}, {30, 0}};
+  auto clamp01 = [](float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; };
   for (const auto &c : cases) {
-    float t = c.t;
-    std::vector<Polygon> drawn = feedback([](void *a) { drawGradGlow(*(float *)a); }, &t);
-    EXPECT_EQ((int)drawn.size(), 2 * full + c.halves * half) << t;
+    SCOPED_TRACE(c.t);
+    CompositeOverlays o = compositeOverlays(c.t);
+    EXPECT_EQ(o.grad, gradTexture);
+    EXPECT_EQ(o.gradHalves, c.halves);
+    float a[4];
+    for (int i = 1; i <= 3; i++) {
+      a[i] = 0.25f * bandAt(c.t, i);
+      if (c.halves) a[i] = 3 * a[i] + 0.3f * spectrumLevel(c.t, 0, 511);
+    }
+    const float low[3] = {a[2] * a[2], a[3] * a[3], a[1] * a[1]};
+    const float high[3] = {a[3] * a[3], a[2] * a[2], a[1] * a[1]};
+    const float up[3] = {0.5f * a[1], 0.25f * a[2], 0.35f * a[3]};
+    const float down[3] = {0.5f * a[3], 0.25f * a[1], 0.35f * a[2]};
+    for (int k = 0; k < 3; k++) {
+      EXPECT_FLOAT_EQ(o.gradLow[k], clamp01(low[k]));
+      EXPECT_FLOAT_EQ(o.gradHigh[k], clamp01(high[k]));
+      if (!c.halves) continue;
+      EXPECT_FLOAT_EQ(o.gradMidUp[k], clamp01(up[k]));
+      EXPECT_FLOAT_EQ(o.gradMidDown[k], clamp01(down[k]));
+    }
   }
 }
 

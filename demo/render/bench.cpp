@@ -1,6 +1,8 @@
 #include <stdio.h>
+#include <string.h>
 #include <vector>
 #include "bench.h"
+#include "drux_gl.h"        // glFinish between the stages
 #include "drux_passtrace.h"
 #include "drux_window.h"    // druxScreenWidth, druxScreenHeight
 #include "frame_stats.h"
@@ -8,6 +10,7 @@
 #include "plat_clock.h"
 #include "reference_passes.h"
 #include "render_session.h"
+#include "timeline.h"       // demoStageMark
 
 static void printRow(const char *name, const FrameStats &s)
 {
@@ -15,7 +18,73 @@ static void printRow(const char *name, const FrameStats &s)
          1000.0 * s.mean);
 }
 
-int runBench(const RenderOptions &o)
+// The stage pass: wall and CPU time between the timeline's stage marks, by
+// name in the order the stages first came.
+constexpr int BENCH_STAGES = 32;
+static struct {
+  const char *name[BENCH_STAGES];
+  double wall[BENCH_STAGES], cpu[BENCH_STAGES];
+  int count;
+  double lastWall, lastCpu;
+} stageClock;
+
+static void markStage(const char *stage)
+{
+  glFinish();
+  double now = platWallSeconds(), cpu = platCpuSeconds();
+  int i = 0;
+  while (i < stageClock.count && strcmp(stageClock.name[i], stage)) i++;
+  if (i == stageClock.count) {
+    if (i == BENCH_STAGES) return;
+    stageClock.name[stageClock.count++] = stage;
+  }
+  stageClock.wall[i] += now - stageClock.lastWall;
+  stageClock.cpu[i] += cpu - stageClock.lastCpu;
+  stageClock.lastWall = now;
+  stageClock.lastCpu = cpu;
+}
+
+static void stagePass(const std::vector<float> &times)
+{
+  for (float t : times) {
+    glFinish();
+    stageClock.lastWall = platWallSeconds();
+    stageClock.lastCpu = platCpuSeconds();
+    demoStageMark = markStage;
+    renderFrame(t, 64.0 * (double)t);
+    demoStageMark = nullptr;
+  }
+}
+
+static void printStages(int frames)
+{
+  double n = (double)frames, wall = 0.0, cpu = 0.0;
+  printf("stages, a second pass over the same frames with GL finished after each:\n");
+  printf("  %-12s %9s %9s   (mean ms)\n", "", "wall", "cpu");
+  for (int i = 0; i < stageClock.count; i++) {
+    printf("  %-12s %9.2f %9.2f\n", stageClock.name[i], 1000.0 * stageClock.wall[i] / n,
+           1000.0 * stageClock.cpu[i] / n);
+    wall += stageClock.wall[i];
+    cpu += stageClock.cpu[i];
+  }
+  printf("  %-12s %9.2f %9.2f\n", "all", 1000.0 * wall / n, 1000.0 * cpu / n);
+}
+
+int takeStagesFlag(int *argc, char **argv)
+{
+  int found = 0, kept = 1;
+  for (int i = 1; i < *argc; i++) {
+    if (!strcmp(argv[i], "--stages"))
+      found = 1;
+    else
+      argv[kept++] = argv[i];
+  }
+  *argc = kept;
+  argv[kept] = nullptr;
+  return found;
+}
+
+int runBench(const RenderOptions &o, int stages)
 {
   StartupTimes startup;
   if (!renderStart(o.width, o.height, o.aspect, 0, &startup)) return 1;
@@ -51,6 +120,7 @@ int runBench(const RenderOptions &o)
     referenceCpu.push_back(platCpuSeconds() - cpu);
   }
   int w = druxScreenWidth, h = druxScreenHeight;
+  if (stages) stagePass(times);
   renderStop();
 
   FrameStats d = frameStats(demo), r = frameStats(reference);
@@ -72,5 +142,6 @@ int runBench(const RenderOptions &o)
          startupTotal, startup.setup, startup.resources, startup.warmUp, firstFrame);
   long long peak = platPeakMemoryBytes();
   if (peak > 0) printf("peak resident memory: %.1f MB\n", (double)peak / (1024.0 * 1024.0));
+  if (stages) printStages((int)times.size());
   return 0;
 }

@@ -3,5 +3,10 @@
 #pragma once
 #include "render_options.h"
 
-// Prints the figures on standard output; returns the exit code.
-int runBench(const RenderOptions &o);
+// Prints the figures on standard output; returns the exit code. With
+// `stages`, a second pass over the same frames finishes GL after each stage
+// of the timeline and prints the mean time of every stage.
+int runBench(const RenderOptions &o, int stages = 0);
+// Takes "--stages" off the command line (it goes with --bench); 1 when it
+// was there.
+int takeStagesFlag(int *argc, char **argv);

@@ -8,15 +8,20 @@
 void printRenderUsage(FILE *out)
 {
   fprintf(out,
-          "usage: quenzal-render [--size WxH] [--aspect 4:3|16:10|16:9] MODE\n"
+          "usage: quenzal-render [--size WxH] [--aspect 4:3|16:10|16:9] [--scale F] MODE\n"
           "  --time T --out FILE.png              one frame at demo time T\n"
           "  --times T1,T2,... --out DIR          DIR/T1.png ...\n"
           "  --from A --to B --fps N [--out DIR]  a sequence, DIR/frame_00000.png ...\n"
           "  --video FILE.mp4 [--fps N] [--from A] [--to B] [--crf Q] [--preset P]\n"
           "                                       H.264 video with the soundtrack (ffmpeg)\n"
           "  --bench [--steps N]                  frame times over the whole timeline\n"
+          "  --play [--from A] [--to B] [--full-quality]\n"
+          "                                       the demo's own loop on the playing music: frame\n"
+          "                                       rate, render scale over time, lag behind the music\n"
           "  --info                               render targets and meshes\n"
-          "  --help                               this list\n");
+          "  --help                               this list\n"
+          "  --scale F                            draw at F of the size (1/4 to 1, e.g. 0.5 or 3/8),\n"
+          "                                       stretched to the window; default 1\n");
 }
 
 static int parseDouble(const char *s, double *v)
@@ -45,6 +50,21 @@ static int parsePair(const char *s, char sep, int *a, int *b)
   char fmt[16];
   snprintf(fmt, sizeof(fmt), "%%d%c%%d%%c", sep);
   return sscanf(s, fmt, a, b, &tail) == 2 && *a > 0 && *b > 0;
+}
+
+// A decimal or a fraction N/M.
+static int parseScale(const char *s, float *v)
+{
+  double d;
+  int n, m;
+  if (parseDouble(s, &d)) {
+    *v = (float)d;
+  } else if (parsePair(s, '/', &n, &m)) {
+    *v = (float)((double)n / (double)m);
+  } else {
+    return 0;
+  }
+  return *v >= 0.25f && *v <= 1.0f;
 }
 
 static int parseTimes(const char *list, std::vector<float> *times)
@@ -77,9 +97,13 @@ int parseRenderOptions(int argc, char **argv, RenderOptions *o, char *why, int w
       o->mode = RENDER_HELP;
       return 1;
     }
-    if (!strcmp(a, "--info") || !strcmp(a, "--bench")) {
-      o->mode = a[2] == 'i' ? RENDER_INFO : RENDER_BENCH;
+    if (!strcmp(a, "--info") || !strcmp(a, "--bench") || !strcmp(a, "--play")) {
+      o->mode = a[2] == 'i' ? RENDER_INFO : a[2] == 'b' ? RENDER_BENCH : RENDER_PLAY;
       modes++;
+      continue;
+    }
+    if (!strcmp(a, "--full-quality")) {
+      o->fullQuality = 1;
       continue;
     }
     const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -121,6 +145,9 @@ int parseRenderOptions(int argc, char **argv, RenderOptions *o, char *why, int w
       if (!parseInt(v, 0, 51, &o->crf)) FAIL("--crf wants 0 to 51");
     } else if (!strcmp(a, "--preset")) {
       o->preset = v;
+    } else if (!strcmp(a, "--scale")) {
+      if (!parseScale(v, &o->scale)) FAIL("--scale wants 1/4 to 1, as a decimal or a fraction N/M");
+      o->hasScale = 1;
     } else {
       FAIL("unknown option %s", a);
     }
@@ -132,7 +159,9 @@ int parseRenderOptions(int argc, char **argv, RenderOptions *o, char *why, int w
     modes++;
     o->mode = RENDER_SEQUENCE;
   }
-  if (modes != 1) FAIL("choose one of --time, --times, --from/--to, --video, --bench, --info");
+  if (modes != 1) FAIL("choose one of --time, --times, --from/--to, --video, --bench, --play, --info");
+  if (o->fullQuality && o->mode != RENDER_PLAY) FAIL("--full-quality goes with --play");
+  if (o->hasScale && o->mode == RENDER_INFO) FAIL("--info draws no frames; --scale does not go with it");
 
   switch (o->mode) {
   case RENDER_STILL:
@@ -152,10 +181,18 @@ int parseRenderOptions(int argc, char **argv, RenderOptions *o, char *why, int w
     if (o->width % 2 || o->height % 2) FAIL("a video needs an even width and height (yuv420p)");
     if (!o->preset[0] || strlen(o->preset) > 32) FAIL("--preset wants an x264 preset name");
     break;
+  case RENDER_PLAY:
+    if (!o->hasFrom) o->from = 0.0;
+    if (!o->hasTo) o->to = DEMO_END_TIME;
+    // The music has no negative positions and stops at the end time.
+    if (o->from < 0.0 || o->from >= DEMO_END_TIME) FAIL("--from must lie from 0 to before the end for --play");
+    if (o->out) FAIL("--play writes no files; no --out");
+    if (o->fps != 0.0) FAIL("--play goes at the music's pace; no --fps");
+    break;
   default:
     break;
   }
-  if ((o->mode == RENDER_SEQUENCE || o->mode == RENDER_VIDEO) && o->to <= o->from)
+  if ((o->mode == RENDER_SEQUENCE || o->mode == RENDER_VIDEO || o->mode == RENDER_PLAY) && o->to <= o->from)
     FAIL("--to must lie after --from");
   return 1;
 }

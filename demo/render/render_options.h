@@ -3,7 +3,16 @@
 #include <stdio.h>   // FILE
 #include <vector>
 
-enum RenderMode { RENDER_STILL, RENDER_STILLS, RENDER_SEQUENCE, RENDER_VIDEO, RENDER_BENCH, RENDER_INFO, RENDER_HELP };
+enum RenderMode {
+  RENDER_STILL,
+  RENDER_STILLS,
+  RENDER_SEQUENCE,
+  RENDER_VIDEO,
+  RENDER_BENCH,
+  RENDER_PLAY,
+  RENDER_INFO,
+  RENDER_HELP
+};
 
 struct RenderOptions {
   RenderMode mode = RENDER_STILL;
@@ -17,6 +26,9 @@ struct RenderOptions {
   int steps = 4;                    // bench frames per demo-time unit
   int crf = 18;
   const char *preset = "medium";
+  int hasScale = 0;
+  float scale = 1.0f;               // the render scale of every frame (--scale)
+  int fullQuality = 0;              // --play: the controller pinned at full size
 };
 
 // Fills o from argv. 0 with a reason in `why` when the line is not valid.

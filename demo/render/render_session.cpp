@@ -2,6 +2,7 @@
 #include "app.h"      // demoFindData, demoWarmUp
 #include "drux_core.h"
 #include "drux_gl.h"
+#include "drux_scale.h"
 #include "drux_state.h"
 #include "drux_window.h"
 #include "music.h"    // musicOpenTracks
@@ -9,6 +10,12 @@
 #include "render_session.h"
 #include "resources.h"
 #include "timeline.h"
+
+static struct {
+  float scale = 1.0f;
+} session;
+
+void renderUseScale(float scale) { session.scale = scale; }
 
 int renderStart(int width, int height, float aspect, int resourcesOnly, StartupTimes *times)
 {
@@ -32,6 +39,7 @@ int renderStart(int width, int height, float aspect, int resourcesOnly, StartupT
   druxLoadingDone = 1;
   demoWarmUp();
   times->warmUp = platWallSeconds() - t2;
+  druxScaleSet(session.scale);
 
   if (!musicOpenTracks()) {
     fprintf(stderr, "quenzal-render: cannot open the sync device\n");

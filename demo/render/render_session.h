@@ -15,6 +15,9 @@ struct StartupTimes {
 // it stops after the resources. 0 with a message on failure.
 int renderStart(int width, int height, float aspect, int resourcesOnly, StartupTimes *times);
 void renderStop(void);
+// The render scale of the frames after start-up (resources and the
+// warm-up are made at 1); 1 unless set before renderStart.
+void renderUseScale(float scale);
 // One frame: the timeline and glFinish. Returns the seconds it took.
 double renderFrame(float t, double row);
 // The frame just drawn, bottom row first, RGBA; then the buffers swap.

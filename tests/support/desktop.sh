@@ -80,13 +80,13 @@ quit_with_escape() {  # WINDOW
 }
 
 # "Exit" in the setup dialog by keys: the focus starts on the mode list;
-# Tab goes to the aspect list, the check box, then "Exit", which takes
-# Enter as its own click. Then exit code 0, and no demo window on the way
+# Tab goes to the aspect list, "Fullscreen", "Full quality", then "Exit",
+# which takes Enter as its own click. Then exit code 0, and no demo window on the way
 # (DEMO_SHOWN is a command that succeeds when one is up).
 leave_with_exit() {  # DIALOG DEMO_SHOWN...
   local dialog=$1
   shift
-  press "$dialog" Tab Tab Tab Return
+  press "$dialog" Tab Tab Tab Tab Return
   local end=$((SECONDS + 30))
   while app_running && [ $SECONDS -lt $end ]; do
     "$@" && fail "a demo window opened after \"Exit\""

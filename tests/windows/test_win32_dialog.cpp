@@ -91,6 +91,7 @@ struct Call {
 struct ModelSeen {
   int modeRow, aspectRow, checked;
   intptr_t modeData, aspectData;
+  int fullQuality;
 };
 
 struct Recorder {
@@ -138,6 +139,7 @@ int testProc(PlatDialog *d, PlatDialogEvent event, int id)
       s.modeData = platListGetItemData(modes, s.modeRow);
       s.aspectData = platListGetItemData(aspects, s.aspectRow);
       s.checked = platDialogIsChecked(d, PLAT_DLG_FULLSCREEN);
+      s.fullQuality = platDialogIsChecked(d, PLAT_DLG_FULLQUALITY);
       rec.runSeen = 1;
       platDialogEnd(d, 1);
     }
@@ -146,6 +148,7 @@ int testProc(PlatDialog *d, PlatDialogEvent event, int id)
       if (rec.changeOnCancel) {
         platListSetCurSel(aspects, 1);
         platDialogCheck(d, PLAT_DLG_FULLSCREEN, 0);
+        platDialogCheck(d, PLAT_DLG_FULLQUALITY, 1);
       }
       rec.cancels++;
     }
@@ -165,7 +168,7 @@ std::string trace(const std::vector<Call> &calls)
   std::string out;
   for (const Call &c : calls) {
     if (c.event == PLAT_DIALOG_COMMAND && c.id != PLAT_DLG_RUN && c.id != PLAT_DLG_EXIT &&
-        c.id != PLAT_DLG_FULLSCREEN && c.id != PLAT_DLG_CANCEL)
+        c.id != PLAT_DLG_FULLSCREEN && c.id != PLAT_DLG_FULLQUALITY && c.id != PLAT_DLG_CANCEL)
       continue;
     if (!out.empty()) out += ", ";
     out += c.event == PLAT_DIALOG_INIT ? "INIT" : c.event == PLAT_DIALOG_DESTROY ? "DESTROY" : std::to_string(c.id);
@@ -249,8 +252,12 @@ struct ControlCase {
   const char *className, *text;
 };
 const ControlCase controls[] = {
-  {PLAT_DLG_MODES, "ListBox", ""},        {PLAT_DLG_ASPECTS, "ListBox", ""}, {PLAT_DLG_FULLSCREEN, "Button", "Fullscreen"},
-  {PLAT_DLG_EXIT, "Button", "Exit"},      {PLAT_DLG_RUN, "Button", "Run"},
+  {PLAT_DLG_MODES, "ListBox", ""},
+  {PLAT_DLG_ASPECTS, "ListBox", ""},
+  {PLAT_DLG_FULLSCREEN, "Button", "Fullscreen"},
+  {PLAT_DLG_FULLQUALITY, "Button", "Full quality"},
+  {PLAT_DLG_EXIT, "Button", "Exit"},
+  {PLAT_DLG_RUN, "Button", "Run"},
 };
 
 void expectWindow(HWND dlg)
@@ -289,19 +296,22 @@ void expectWindow(HWND dlg)
 }
 
 // Looks at everything, then picks the third mode and 16:9, unticks
-// Fullscreen and clicks Run.
+// Fullscreen, ticks Full quality and clicks Run.
 void inspectAndRun(HWND dlg)
 {
   expectWindow(dlg);
   expectList(dlg, PLAT_DLG_MODES, modeItems, modeCount, 0);
   expectList(dlg, PLAT_DLG_ASPECTS, aspectItems, aspectCount, 0);
   expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLSCREEN) == BST_CHECKED, "Fullscreen is not ticked");
+  expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLQUALITY) == BST_UNCHECKED, "Full quality is ticked");
   expect(focusOf(dlg) == GetDlgItem(dlg, PLAT_DLG_MODES), "focus does not start on the mode list");
 
   SendDlgItemMessageA(dlg, PLAT_DLG_MODES, LB_SETCURSEL, 2, 0);
   SendDlgItemMessageA(dlg, PLAT_DLG_ASPECTS, LB_SETCURSEL, 2, 0);
   click(dlg, PLAT_DLG_FULLSCREEN);
   expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLSCREEN) == BST_UNCHECKED, "a click did not untick Fullscreen");
+  click(dlg, PLAT_DLG_FULLQUALITY);
+  expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLQUALITY) == BST_CHECKED, "a click did not tick Full quality");
   click(dlg, PLAT_DLG_RUN);
 }
 
@@ -316,15 +326,19 @@ void escapeThenExit(HWND dlg)
   expect(sel == 1, "the aspect list shows row %d after the procedure chose 1", sel);
   expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLSCREEN) == BST_UNCHECKED,
          "Fullscreen still ticked after the procedure cleared it");
+  expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLQUALITY) == BST_CHECKED,
+         "Full quality not ticked after the procedure ticked it");
   click(dlg, PLAT_DLG_EXIT);
 }
 
-// Tab moves modes -> aspects -> Fullscreen -> Exit and round to the modes
-// again ("Run" is no tab stop); Return on the focused "Exit" clicks it.
+// Tab moves modes -> aspects -> Fullscreen -> Full quality -> Exit and
+// round to the modes again ("Run" is no tab stop); Return on the focused
+// "Exit" clicks it.
 void tabToExitAndReturn(HWND dlg)
 {
-  static const int order[] = {PLAT_DLG_ASPECTS, PLAT_DLG_FULLSCREEN, PLAT_DLG_EXIT, PLAT_DLG_MODES,
-                              PLAT_DLG_ASPECTS, PLAT_DLG_FULLSCREEN, PLAT_DLG_EXIT};
+  static const int order[] = {PLAT_DLG_ASPECTS, PLAT_DLG_FULLSCREEN, PLAT_DLG_FULLQUALITY, PLAT_DLG_EXIT,
+                              PLAT_DLG_MODES,   PLAT_DLG_ASPECTS,    PLAT_DLG_FULLSCREEN,  PLAT_DLG_FULLQUALITY,
+                              PLAT_DLG_EXIT};
   expect(focusOf(dlg) == GetDlgItem(dlg, PLAT_DLG_MODES), "focus does not start on the mode list");
   for (int id : order) {
     pressKey(dlg, VK_TAB);
@@ -353,13 +367,13 @@ struct RunCase {
 };
 
 const RunCase runCases[] = {
-  {"the controls show the model; Run reads the user's choices", -1, 0, inspectAndRun, 1, "INIT, 1003, 1001", 1,
-   {2, 2, 0, 6, 2}},
+  {"the controls show the model; Run reads the user's choices", -1, 0, inspectAndRun, 1, "INIT, 1003, 1004, 1001", 1,
+   {2, 2, 0, 6, 2, 1}},
   {"Escape leaves the dialog open and shows the procedure's changes; Exit gives 0", -1, 1, escapeThenExit, 0,
    "INIT, 2, 1002", 0, {}},
   {"Tab goes round the tab stops; Return on the focused Exit exits", -1, 0, tabToExitAndReturn, 0, "INIT, 1002", 0,
    {}},
-  {"Return in the mode list runs with the defaults", -1, 0, returnInModeList, 1, "INIT, 1001", 1, {0, 0, 1, 3, 0}},
+  {"Return in the mode list runs with the defaults", -1, 0, returnInModeList, 1, "INIT, 1001", 1, {0, 0, 1, 3, 0, 0}},
   {"a procedure that ends the dialog during INIT", 7, 0, nullptr, 7, "INIT", 0, {}},
   {"a quit message destroys the dialog: DESTROY, result 0", -1, 0, postQuit, 0, "INIT, DESTROY", 0, {}},
 };
@@ -431,6 +445,7 @@ void runCase(const RunCase &c)
            "at Run the aspect was row %d data %lld, want %d %lld", s.aspectRow, (long long)s.aspectData, w.aspectRow,
            (long long)w.aspectData);
     expect(s.checked == w.checked, "at Run Fullscreen was %d, want %d", s.checked, w.checked);
+    expect(s.fullQuality == w.fullQuality, "at Run Full quality was %d, want %d", s.fullQuality, w.fullQuality);
   }
   expect(visibleDialog() == nullptr, "a dialog window is left after platDialogRun returned");
   endCase();
@@ -452,6 +467,7 @@ const TemplateItem templateItems[] = {
   {PLAT_DLG_ASPECTS, 0x83, "ListBox", "", child | WS_TABSTOP | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
    WS_EX_CLIENTEDGE, 150, 3, 33, 39},
   {PLAT_DLG_FULLSCREEN, 0x80, "Button", "Fullscreen", child | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 3, 48, 46, 11},
+  {PLAT_DLG_FULLQUALITY, 0x80, "Button", "Full quality", child | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 52, 48, 56, 11},
   {PLAT_DLG_EXIT, 0x80, "Button", "Exit", child | WS_TABSTOP | BS_PUSHBUTTON | BS_FLAT, 0, 114, 45, 34, 15},
   {PLAT_DLG_RUN, 0x80, "Button", "Run", child | BS_DEFPUSHBUTTON | BS_FLAT, 0, 150, 45, 34, 15},
 };
@@ -505,7 +521,7 @@ struct TemplateReader {
 
 void checkTemplate()
 {
-  beginCase("the template: DIALOGEX 101 with its five controls");
+  beginCase("the template: DIALOGEX 101 with its six controls");
   HRSRC res = FindResourceA(nullptr, MAKEINTRESOURCEA(PLAT_IDD_SETUP), (LPCSTR)RT_DIALOG);
   if (!expect(res != nullptr, "the program has no dialog resource %d", PLAT_IDD_SETUP)) return endCase();
   const BYTE *data = (const BYTE *)LockResource(LoadResource(nullptr, res));
