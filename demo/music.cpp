@@ -20,7 +20,9 @@ int musicOpenTracks(void)
 
 void musicStart(void)
 {
-  if (!platAudioInit(-1, 44100, druxWindow)) druxFatal("failed to init bass");
+  // The audio system's own reason follows; without a device the README
+  // tells how to run silently.
+  if (!platAudioInit(-1, 44100, druxWindow)) druxFatalf("failed to init bass: %s", platAudioError());
   musicStream = platStreamCreateFile(SOUNDTRACK_PATH);
   if (!musicStream) {
     druxFatalf("error opening tune %s: it %s", SOUNDTRACK_PATH, platAudioError());

@@ -134,10 +134,7 @@ int platAudioInit(int device, int frequency, void *window)
   if (audio.initialised) return 1;
   platWallSeconds();   // its first call may set it up: before any pull can run
   int rate = 0;
-  if (!platAudioDeviceOpen(frequency > 0 ? frequency : 44100, &rate, failure, sizeof(failure))) {
-    fprintf(stderr, "%s\n", failure);
-    return 0;
-  }
+  if (!platAudioDeviceOpen(frequency > 0 ? frequency : 44100, &rate, failure, sizeof(failure))) return 0;
   if (!platMp3Start()) {
     snprintf(failure, sizeof(failure), "mpg123 does not start");
     platAudioDeviceClose();

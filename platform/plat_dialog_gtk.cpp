@@ -6,6 +6,7 @@
 // through the model.
 #include <gtk/gtk.h>
 #include "plat_dialog.h"
+#include "plat_gtk.h"      // platGtkStart, platGtkDrain
 
 struct GtkDialogView {
   PlatDialog *model;
@@ -203,21 +204,9 @@ static void build(GtkDialogView *v)
   g_signal_connect(w, "destroy", G_CALLBACK(onDestroy), v);
 }
 
-static void drainEvents(void)
-{
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
 int platDialogRun(PlatDialogProc proc)
 {
-  static int gtkReady = -1;
-  if (gtkReady < 0) {
-    // GTK must not switch the C locale: the loaders parse numbers with "."
-    // after the dialog is gone.
-    gtk_disable_setlocale();
-    gtkReady = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-  }
-  if (!gtkReady) return PLAT_DIALOG_FAILED;
+  if (!platGtkStart()) return PLAT_DIALOG_FAILED;
 
   GtkDialogView v = {};
   v.model = platDialogCreate();
@@ -240,9 +229,7 @@ int platDialogRun(PlatDialogProc proc)
   }
   // Nothing of the dialog may stay on screen or in the queues once the
   // demo's window opens.
-  drainEvents();
-  gdk_display_sync(gdk_display_get_default());
-  drainEvents();
+  platGtkDrain();
   platDialogFree(v.model);
   return result;
 }

@@ -176,10 +176,36 @@ static int decodeFile(MemoryFile *file, int rate, int16_t **samples, int64_t *fr
   return ok;
 }
 
+static int startsWith(const MemoryFile *file, size_t at, const char *magic)
+{
+  size_t n = strlen(magic);
+  return file->size >= at + n && memcmp(file->bytes + at, magic, n) == 0;
+}
+
+// Another kind of audio file under an .mp3 name, by its signature; null
+// when it is none of them. libmpg123 would search such a file for frame
+// headers, find a few by chance and play a second of noise.
+static const char *otherAudio(const MemoryFile *file)
+{
+  if (startsWith(file, 0, "RIFF") && startsWith(file, 8, "WAVE")) return "a WAV file";
+  if (startsWith(file, 0, "RIFF") || startsWith(file, 0, "RIFX") || startsWith(file, 0, "RF64")) return "a RIFF file";
+  if (startsWith(file, 0, "OggS")) return "an Ogg file";
+  if (startsWith(file, 0, "fLaC")) return "a FLAC file";
+  if (startsWith(file, 0, "FORM") && (startsWith(file, 8, "AIFF") || startsWith(file, 8, "AIFC"))) return "an AIFF file";
+  if (startsWith(file, 4, "ftyp")) return "an MP4 file";
+  if (startsWith(file, 0, "MThd")) return "a MIDI file";
+  return nullptr;
+}
+
 int platMp3Decode(const char *path, int rate, int16_t **samples, int64_t *frames, char *why, size_t whySize)
 {
   MemoryFile file;
   if (!readFile(path, &file, why, whySize)) return 0;
+  if (const char *kind = otherAudio(&file)) {
+    snprintf(why, whySize, "is not MP3 audio but %s", kind);
+    free(file.bytes);
+    return 0;
+  }
   int own = fileRate(&file);
   int16_t *decoded = nullptr;
   int64_t count = 0;

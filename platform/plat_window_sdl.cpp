@@ -4,6 +4,7 @@
 #include <string.h>
 #include <SDL2/SDL.h>
 #include "plat_window.h"
+#include "plat_gtk.h"      // platGtkMessageBox
 
 struct PlatWindow {
   SDL_Window *sdl;
@@ -270,8 +271,9 @@ void platMessageBox(const char *text, int isError)
 {
   fprintf(stderr, "DRUX %s: %s\n", isError ? "error" : "warning", text);
   fflush(stderr);
-  // Without a desktop SDL cannot show the box; stderr has the text.
-  if (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY"))
+  // Without a desktop no box can be shown; stderr has the text. SDL's box
+  // stands in where GTK cannot start.
+  if ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) && !platGtkMessageBox(text, isError))
     SDL_ShowSimpleMessageBox(isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "DRUX", text, nullptr);
 }
 

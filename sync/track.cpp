@@ -20,10 +20,24 @@ int sync_search_key(const sync_track *t, int row)
   return -lo - 1;
 }
 
+// floor(v) as an int without an undefined conversion: beyond int clamps,
+// NaN reads as `nan`.
+static int floorToInt(double v, int nan)
+{
+  v = floor(v);
+  if (v != v) return nan;
+  if (v <= (double)INT_MIN) return INT_MIN;
+  if (v >= (double)INT_MAX) return INT_MAX;
+  return (int)v;
+}
+
 float sync_get_value(const sync_track *t, double row)
 {
   if (!t || t->num_keys == 0) return 0.0f;
-  int irow = (int)floor(row);
+  // Rows may come from outside (a seek, an editor): a row beyond int reads
+  // the first or last key, a NaN one the first.
+  if (row != row) return t->keys[0].value;
+  int irow = floorToInt(row, INT_MIN);
   int idx = sync_search_key(t, irow);
   if (idx < 0) {
     idx = -idx - 2;
@@ -46,10 +60,6 @@ float sync_get_value(const sync_track *t, double row)
 int sync_get_int(const sync_track *t, double row)
 {
   // A damaged file can hold any float: values beyond int are clamped and
-  // NaN reads as 0, instead of an undefined conversion.
-  double v = floor(sync_get_value(t, row));
-  if (v != v) return 0;
-  if (v <= (double)INT_MIN) return INT_MIN;
-  if (v >= (double)INT_MAX) return INT_MAX;
-  return (int)v;
+  // NaN reads as 0.
+  return floorToInt(sync_get_value(t, row), 0);
 }

@@ -149,7 +149,8 @@ TEST_F(MainLoop, NoAudioDeviceIsFatalAndClosesTheWindow)
         fprintf(stderr, "the music started\n");
         exit(0);
       },
-      ::testing::ExitedWithCode(1), "DRUX error: failed to init bass\nat exit: window closed, video shut down\n$");
+      ::testing::ExitedWithCode(1),
+      "DRUX error: failed to init bass: SDL audio: .*no-such-driver.*\nat exit: window closed, video shut down\n$");
 }
 
 // The soundtrack damaged in turn: each is refused at the music start with
@@ -166,6 +167,9 @@ const TuneFault tuneFaults[] = {
   {"empty", ": > soundtrack.mp3", "DRUX error: error opening tune data/soundtrack.mp3: it holds no MP3 audio"},
   {"not_mp3", "head -c 100000 /dev/zero > soundtrack.mp3",
    "DRUX error: error opening tune data/soundtrack.mp3: it holds no MP3 audio"},
+  // A WAV file renamed: libmpg123 alone finds a second of "frames" in it.
+  {"wav", "sox -n -r 44100 -c 2 -b 16 -t wav soundtrack.mp3 synth 3 sine 440 vol 0.1",
+   "DRUX error: error opening tune data/soundtrack.mp3: it is not MP3 audio but a WAV file"},
   // Half of the test tune still decodes, but ends halfway through the show.
   {"half", "head -c $(( $(stat -L -c %s soundtrack.mp3) / 2 )) soundtrack.mp3 > t && mv t soundtrack.mp3",
    "DRUX error: error opening tune data/soundtrack.mp3: it lasts 10[0-9]\\.[0-9] s, the show needs 213\\.4 s"},

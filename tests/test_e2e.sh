@@ -56,16 +56,16 @@ desktop_start 1280x720x24
 echo "Xvfb on $DISPLAY, desktop $DESKTOP"
 
 # Mapped top-level windows captioned "DRUX", one a line: id and kind.
-# The GTK setup dialog is a dialog window with a WM_CLASS, the error box
-# (SDL's) a dialog window without one, the demo a normal window.
+# The message boxes are dialog windows in the role "message", the GTK setup
+# dialog another dialog window, the demo a normal window.
 drux_windows() {
   local id kind props
   for id in $(xwininfo -root -children 2>/dev/null | awk '$2 == "\"DRUX\":" {print $1}'); do
     xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || continue
-    props=$(xprop -id "$id" _NET_WM_WINDOW_TYPE WM_CLASS 2>/dev/null)
+    props=$(xprop -id "$id" _NET_WM_WINDOW_TYPE WM_WINDOW_ROLE 2>/dev/null)
     case "$props" in
-      *_NET_WM_WINDOW_TYPE_DIALOG*WM_CLASS\(STRING\)*) kind=setup ;;
-      *_NET_WM_WINDOW_TYPE_DIALOG*) kind=box ;;
+      *WM_WINDOW_ROLE*\"message\"*) kind=box ;;
+      *_NET_WM_WINDOW_TYPE_DIALOG*) kind=setup ;;
       *) kind=demo ;;
     esac
     echo "$id $kind"
@@ -77,7 +77,7 @@ no_windows() { [ -z "$(drux_windows)" ]; }
 
 start_app() {  # working directory, program
   : >"$TMP/err"
-  (cd "$1" && exec env -u FUCK_DRUX SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}" NO_AT_BRIDGE=1 LP_NUM_THREADS=2 \
+  (cd "$1" && exec env -u FUCK_DRUX ${OVERRIDE:+FUCK_DRUX=1} SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}" NO_AT_BRIDGE=1 LP_NUM_THREADS=2 \
      "$2" >"$TMP/out" 2>"$TMP/err") &
   APP_PID=$!
 }
@@ -180,5 +180,33 @@ started=$SECONDS
 # An audio driver that does not exist stands for a machine without sound.
 AUDIO_DRIVER=no-such-driver start_app "$ROOT" "$BIN"
 expect_fatal_box "DRUX error: failed to init bass"
+echo "  ok ($((SECONDS - started)) s)"
+# --- Warning boxes and the keyboard ----------------------------------------
+echo "A message box takes the keyboard: Return closes one, Escape the next"
+started=$SECONDS
+# Under the developer override a missing image gives its box twice (its
+# colour and its alpha), and the show goes on.
+RUN=$TMP/warn
+mkdir -p "$RUN/data"
+cp "$BIN" "$RUN/quenzal"
+for f in "$ROOT"/data/*; do
+  [ "$(basename "$f")" = pallo.jpg ] || ln -s "$f" "$RUN/data/"
+done
+box_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+OVERRIDE=1 start_app "$RUN" "$RUN/quenzal"
+wait_for_dialog
+press "$DIALOG" Return
+for key in Return Escape; do
+  wait_for $STARTUP_TIMEOUT has_window box || fail "no message box within $STARTUP_TIMEOUT s"
+  BOX=$(window_of box)
+  # No focusing here: the box must have taken the keyboard itself.
+  timeout 10 xdotool key "$key"
+  wait_for 10 box_gone "$BOX" || fail "$key did not close the message box"
+done
+grep -q "DRUX error: error opening file: data/pallo.jpg" "$TMP/err" || fail "the message is not on stderr"
+wait_for $STARTUP_TIMEOUT has_window demo || fail "no demo window after the boxes"
+press "$(window_of demo)" Escape
+finish_app 30
+[ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after Escape, expected 0"
 echo "  ok ($((SECONDS - started)) s)"
 echo "PASS (screenshots in $SHOTS)"

@@ -349,7 +349,10 @@ TEST(Mp3Decode, RefusesWithTheReason)
   std::string make = "cd " + dir + " && : > empty.mp3 && head -c 100000 /dev/zero > zeros.mp3 && " +
                      "sox -n -r 8000 -c 1 -b 16 minute.wav synth 60 sine 220 vol 0.1 && " +
                      "lame --quiet -t -b 8 minute.wav minute.mp3 && " +
-                     "for i in $(seq 31); do cat minute.mp3; done > long.mp3";
+                     "for i in $(seq 31); do cat minute.mp3; done > long.mp3 && " +
+                     // Other audio files under an .mp3 name.
+                     "cp minute.wav wav.mp3 && sox minute.wav -t ogg ogg.mp3 trim 0 2 && " +
+                     "sox minute.wav -t flac flac.mp3 trim 0 2 && sox minute.wav -t aiff aiff.mp3 trim 0 2";
   ASSERT_EQ(system(make.c_str()), 0) << make;
   const struct {
     const char *file;
@@ -360,6 +363,10 @@ TEST(Mp3Decode, RefusesWithTheReason)
       {"empty.mp3", "holds no MP3 audio"},
       {"zeros.mp3", "holds no MP3 audio"},
       {"long.mp3", "is longer than 30 minutes"},
+      {"wav.mp3", "is not MP3 audio but a WAV file"},
+      {"ogg.mp3", "is not MP3 audio but an Ogg file"},
+      {"flac.mp3", "is not MP3 audio but a FLAC file"},
+      {"aiff.mp3", "is not MP3 audio but an AIFF file"},
   };
   for (auto f : faults) {
     int16_t *samples = nullptr;

@@ -45,6 +45,14 @@ TEST(SyncValue, InterpolatesByTheSegmentsKeyType)
       {"one key after", {{5, 9, KEY_LINEAR}}, 100.0, 9.0f},
       {"unknown type reads as a step", {{0, 2, 7}, {10, 4, KEY_LINEAR}}, 5.0, 2.0f},
       {"negative type reads as a step", {{0, 2, -1}, {10, 4, KEY_LINEAR}}, 5.0, 2.0f},
+      // Rows beyond int (a seek or an editor can send any): the ends, no
+      // undefined conversion.
+      {"row far past int", {{0, 0, KEY_LINEAR}, {64, 1, KEY_LINEAR}}, 1e12, 1.0f},
+      {"row far below int", {{0, 0, KEY_LINEAR}, {64, 1, KEY_LINEAR}}, -1e12, 0.0f},
+      {"infinite row", {{0, 0, KEY_LINEAR}, {64, 1, KEY_LINEAR}}, INFINITY, 1.0f},
+      {"minus infinite row", {{0, 0, KEY_LINEAR}, {64, 1, KEY_LINEAR}}, -INFINITY, 0.0f},
+      {"NaN row reads the first key", {{0, 3, KEY_LINEAR}, {64, 1, KEY_LINEAR}}, NAN, 3.0f},
+      {"last key at the largest row", {{0, 0, KEY_LINEAR}, {INT_MAX, 1, KEY_LINEAR}}, 4e9, 1.0f},
   };
   for (const ValueCase &c : cases) {
     std::vector<track_key> keys = c.keys;
