@@ -1,6 +1,6 @@
-// Wavefront OBJ loader: positions, texture coordinates, normals and
-// triangular faces; every block of vertex data followed by its faces is one
-// group and becomes one mesh. Corners are de-duplicated per position, and
+// Wavefront OBJ loader: positions, texture coordinates, normals and faces
+// (three or more corners, cut into a fan from the first); every block of
+// vertex data followed by its faces is one group and becomes one mesh. Corners are de-duplicated per position, and
 // every extra vertex of a position is recorded as a seam pair so the mesh
 // builder can smooth normals across texture seams.
 //
@@ -22,6 +22,7 @@ constexpr int MAX_VERTICES = 999999;     // distinct corners per group
 constexpr int MAX_TRIANGLES = 2000000;   // faces per group
 constexpr int MAX_COMBINATIONS = 16;     // vertices made from one position
 constexpr int MAX_LINE = 998;
+constexpr int MAX_CORNERS = MAX_LINE / 2;   // "1 " is the shortest corner
 
 struct Vec3 { float x, y, z; };
 
@@ -66,12 +67,30 @@ int readLine(Reader *r)
 
 Kind lineKind(const char *line)
 {
-  if (line[0] == 'g' && line[1] == ' ') return GROUP;
-  if (line[0] == 'v' && line[1] == ' ') return POSITION;
+  // Some exporters put a tab after the keyword.
+  int spaced = line[1] == ' ' || line[1] == '\t';
+  if (line[0] == 'g' && spaced) return GROUP;
+  if (line[0] == 'v' && spaced) return POSITION;
   if (line[0] == 'v' && line[1] == 't') return TEXCOORD;
   if (line[0] == 'v' && line[1] == 'n') return NORMAL;
-  if (line[0] == 'f' && line[1] == ' ') return FACE;
+  if (line[0] == 'f' && spaced) return FACE;
   return OTHER;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The triangles a face line makes: its fan, or 1 for a face of fewer than
+// three corners (refused when it is read, but counted like the others).
+int faceTriangles(const char *line)
+{
+  int corners = 0;
+  for (const char *c = line + 1; *c;) {
+    while (isSpace(*c)) c++;
+    if (!*c) break;
+    corners++;
+    while (*c && !isSpace(*c)) c++;
+  }
+  return corners >= 3 ? corners - 2 : 1;
 }
 
 // Record counts of one block of the file, as the first pass finds them.
@@ -277,67 +296,115 @@ int resolveCorner(Loader *L, int p, int t, int n)
   return v;
 }
 
+// One index of a corner: decimal digits with an optional sign, nothing
+// else (a leading zero is not octal). 0: malformed; -1: beyond int.
+int readIndex(const char **text, long long *value)
+{
+  const char *c = *text;
+  int negative = *c == '-';
+  if (*c == '-' || *c == '+') c++;
+  if (*c < '0' || *c > '9') return 0;
+  long long v = 0;
+  int beyond = 0;
+  for (; *c >= '0' && *c <= '9'; c++) {
+    if (v <= 2147483648LL) v = v * 10 + (*c - '0');
+    if (v > 2147483648LL) beyond = 1;
+  }
+  *text = c;
+  *value = negative ? -v : v;
+  if (beyond || *value > 2147483647LL) return -1;
+  return 1;
+}
+
+enum CornerFault { CORNER_OK, CORNER_FORM, CORNER_RANGE };
+
+// One corner "v", "v/t", "v//n" or "v/t/n" as written; an index left out
+// is 0 (the group's first record, as a face before the group's first
+// texture coordinate or normal has always read).
+CornerFault readCorner(const char **text, long long index[3], int given[3])
+{
+  const char *c = *text;
+  given[0] = given[1] = given[2] = 0;
+  index[0] = index[1] = index[2] = 0;
+  for (int k = 0; k < 3; k++) {
+    if (k > 0) {
+      if (*c != '/') break;
+      c++;
+      if (k == 1 && *c == '/') continue;   // v//n
+    }
+    int r = readIndex(&c, &index[k]);
+    if (r == 0) return CORNER_FORM;
+    if (r < 0) return CORNER_RANGE;
+    given[k] = 1;
+  }
+  if (*c && !isSpace(*c)) return CORNER_FORM;
+  *text = c;
+  return CORNER_OK;
+}
+
 void readFace(Loader *L)
 {
   const char *line = L->line;
   L->lastWasFace = 1;
-  L->facesRead++;
-  if (L->facesRead == MAX_TRIANGLES + 1)
-    druxReportFatalf(L->report, "OBJ group has more than 2000000 triangles in %s", L->path);
-  if (L->triangleCount >= L->triangleCapacity) return;
-  int hasT = L->readTex > 0, hasN = L->readNrm > 0;
-  int idx[3][3];   // corner, kind (position, texture coordinate, normal)
-  int converted, wanted;
-  if (hasT && hasN) {
-    wanted = 9;
-    converted = sscanf(line, "f %i/%i/%i %i/%i/%i %i/%i/%i", &idx[0][0], &idx[0][1], &idx[0][2], &idx[1][0],
-                       &idx[1][1], &idx[1][2], &idx[2][0], &idx[2][1], &idx[2][2]);
-  } else if (hasT) {
-    wanted = 6;
-    converted = sscanf(line, "f %i/%i %i/%i %i/%i", &idx[0][0], &idx[0][1], &idx[1][0], &idx[1][1], &idx[2][0],
-                       &idx[2][1]);
-    idx[0][2] = idx[1][2] = idx[2][2] = L->baseN;
-  } else if (hasN) {
-    wanted = 6;
-    converted = sscanf(line, "f %i//%i %i//%i %i//%i", &idx[0][0], &idx[0][2], &idx[1][0], &idx[1][2], &idx[2][0],
-                       &idx[2][2]);
-    idx[0][1] = idx[1][1] = idx[2][1] = L->baseT;
-  } else {
-    wanted = 3;
-    converted = sscanf(line, "f %i %i %i", &idx[0][0], &idx[1][0], &idx[2][0]);
-    idx[0][1] = idx[1][1] = idx[2][1] = L->baseT;
-    idx[0][2] = idx[1][2] = idx[2][2] = L->baseN;
-  }
-  if (converted != wanted) {
-    druxReportFatalf(L->report, "OBJ face not understood in %s, line %d: %s", L->path, L->lineNumber, line);
-    return;
-  }
-  long long bases[3] = {L->baseP, L->baseT, L->baseN};
-  int limits[3] = {L->storedPos, hasT ? L->storedTex : 1, hasN ? L->storedNrm : 1};
-  int corner[3][3];
-  for (int c = 0; c < 3; c++)
+  // Corners of the face as indices into the group's records.
+  int corner[MAX_CORNERS][3];
+  int corners = 0;
+  for (const char *c = line + 1;;) {
+    while (isSpace(*c)) c++;
+    if (!*c) break;
+    long long index[3];
+    int given[3];
+    CornerFault fault = corners < MAX_CORNERS ? readCorner(&c, index, given) : CORNER_FORM;
+    if (fault == CORNER_RANGE) {
+      druxReportFatalf(L->report, "OBJ face index out of range in %s, line %d: %s", L->path, L->lineNumber, line);
+      return;
+    }
+    if (fault == CORNER_FORM) {
+      corners = 0;
+      break;
+    }
+    // Positive indices count from the file's first record, negative ones
+    // back from the latest read; both must land in this group's records.
+    const int bases[3] = {L->baseP, L->baseT, L->baseN};
+    const int read[3] = {L->readPos, L->readTex, L->readNrm};
+    const int limits[3] = {L->storedPos, L->storedTex, L->storedNrm};
     for (int k = 0; k < 3; k++) {
-      long long i = idx[c][k] - bases[k];
-      if (i < 0 || i >= limits[k]) {
+      long long i = index[k] < 0 ? read[k] + index[k] : index[k] - bases[k];
+      if (!given[k]) i = 0;
+      if (given[k] && (index[k] == 0 || i < 0 || i >= limits[k])) {
         druxReportFatalf(L->report, "OBJ face refers to a missing record in %s, line %d: %s", L->path, L->lineNumber,
                          line);
         return;
       }
-      corner[c][k] = (int)i;
+      corner[corners][k] = (int)i;
     }
-  unsigned v[3];
-  for (int c = 0; c < 3; c++) {
-    int r = resolveCorner(L, corner[c][0], corner[c][1], corner[c][2]);
-    if (r < 0) return;
-    v[c] = (unsigned)r;
+    corners++;
   }
-  unsigned *tri = L->triangles + (size_t)L->triangleCount * 3;
-  unsigned *ptri = L->positionTriangles + (size_t)L->triangleCount * 3;
-  for (int c = 0; c < 3; c++) {
-    tri[c] = v[c];
-    ptri[c] = (unsigned)L->posFirst[corner[c][0]];
+  if (corners < 3) {
+    druxReportFatalf(L->report, "OBJ face not understood in %s, line %d: %s", L->path, L->lineNumber, line);
+    return;
   }
-  L->triangleCount++;
+  for (int k = 1; k + 1 < corners; k++) {
+    L->facesRead++;
+    if (L->facesRead == MAX_TRIANGLES + 1)
+      druxReportFatalf(L->report, "OBJ group has more than 2000000 triangles in %s", L->path);
+    if (L->triangleCount >= L->triangleCapacity) return;
+    const int fan[3] = {0, k, k + 1};
+    unsigned v[3];
+    for (int c = 0; c < 3; c++) {
+      const int *at = corner[fan[c]];
+      int r = resolveCorner(L, at[0], at[1], at[2]);
+      if (r < 0) return;
+      v[c] = (unsigned)r;
+    }
+    unsigned *tri = L->triangles + (size_t)L->triangleCount * 3;
+    unsigned *ptri = L->positionTriangles + (size_t)L->triangleCount * 3;
+    for (int c = 0; c < 3; c++) {
+      tri[c] = v[c];
+      ptri[c] = (unsigned)L->posFirst[corner[fan[c]][0]];
+    }
+    L->triangleCount++;
+  }
 }
 
 // Counts the "g " lines and measures every block; line faults are reported here.
@@ -360,7 +427,7 @@ int firstPass(Reader *r, BlockSize **blocks, int *blockCount)
       break;
     case TEXCOORD: current.texcoords++; lastWasFace = 0; break;
     case NORMAL: current.normals++; lastWasFace = 0; break;
-    case FACE: current.faces++; lastWasFace = 1; break;
+    case FACE: current.faces += faceTriangles(r->line); lastWasFace = 1; break;
     default: break;
     }
   }
@@ -459,7 +526,10 @@ ObjModel *druxParseOBJ(const char *path, unsigned flags, druxReport *report)
         L.group++;
         startGroup(&L);
         if (L.group > groupCount - 1) {
-          druxReportFatal(report, "OBJ data order error with groups");
+          druxReportFatalf(report,
+                           "OBJ data order error with groups in %s, line %d: vertex data after the faces of "
+                           "the last of its %d groups (one \"g\" line for each block of vertex data and faces)",
+                           path, L.lineNumber, groupCount);
           stopped = 1;   // override: the extra blocks have no entry to go to
           break;
         }

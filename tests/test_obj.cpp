@@ -131,8 +131,8 @@ TEST(ObjLoader, LineEndingsFaceCornersAndTrailingRecords)
       {"crlf.obj", crlf, 2, 4, 2},
       // The last line has no newline and is lost.
       {"no-newline.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 4 3", 1, 3, 1},
-      // Only the first three corners of a longer face are read.
-      {"quad.obj", "g a\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", 1, 3, 1},
+      // A longer face is cut into a fan.
+      {"quad.obj", "g a\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", 1, 4, 2},
       // A texture coordinate after the last face keeps the next block in the
       // group; corners read before it count as texture coordinate 1.
       {"vt-after-face.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nvt 0 0\nv 1 1 0\nf 2/1 4/1 3/1\n", 1, 4, 2},
@@ -146,6 +146,105 @@ TEST(ObjLoader, LineEndingsFaceCornersAndTrailingRecords)
     EXPECT_EQ(m->vertexCount, c.vertices) << c.name;
     EXPECT_EQ(m->triangleCount, c.triangles) << c.name;
     expectConsistent(m);
+  }
+}
+
+namespace {
+
+// Corner positions of each triangle of a mesh, as x*100 + y*10 + z.
+std::vector<int> trianglePositions(const Mesh *m)
+{
+  std::vector<int> out;
+  for (int i = 0; i < m->triangleCount * 3; i++) {
+    const float *p = m->positions + m->triangles[i] * 3;
+    out.push_back((int)(p[0] * 100 + p[1] * 10 + p[2]));
+  }
+  return out;
+}
+
+const char *boxPositions = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n";
+const char *boxQuads = "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+
+std::string polygon(int corners)
+{
+  std::string text = "g a\n", face = "f";
+  for (int i = 0; i < corners; i++) {
+    text += "v " + std::to_string(i) + " " + std::to_string(i % 2) + " 0\n";
+    face += " " + std::to_string(i + 1);
+  }
+  return text + face + "\n";
+}
+
+}  // namespace
+
+// What other tools write: quads and n-gons, relative indices, corners of
+// another form than the group's records suggest, leading zeros.
+TEST(ObjLoader, FacesOfEveryForm)
+{
+  ensureGL();
+  struct Case {
+    const char *name;
+    std::string text;
+    int vertices, triangles;
+    std::vector<int> positions;   // of the triangles' corners; empty: not compared
+  };
+  std::string tenPositions = "g a\n";
+  for (int i = 0; i < 10; i++) tenPositions += "v " + std::to_string(i) + " 0 0\n";
+  const Case cases[] = {
+      {"box.obj", std::string("g box\n") + boxPositions + boxQuads, 8, 12, {}},
+      {"pentagon.obj", polygon(5), 5, 3, {0, 110, 200, 0, 200, 310, 0, 310, 400}},
+      {"sixteen.obj", polygon(16), 16, 14, {}},
+      // -1 is the latest position read, so this is "f 1 2 3".
+      {"relative.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n", 3, 1, {0, 100, 10}},
+      {"relative-quad.obj", std::string("g box\n") + boxPositions + "f -8 -5 -6 -7\n", 4, 2, {0, 10, 110, 0, 110, 100}},
+      // Relative indices count from the latest record of the file, in the second group too.
+      {"relative-groups.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\ng b\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf -1 -2 -3\n", 3, 1,
+       {11, 101, 1}},
+      // Texture coordinates in the group, corners with normals only.
+      {"normals-beside-vt.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1//1 2//1 3//1\n", 3, 1, {0, 100, 10}},
+      // A part left out is the group's first record, so both faces share their corners.
+      {"mixed-corners.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1 2/1 3//1\nf 1/1/1 2/1/1 3/1/1\n", 3, 2, {}},
+      // Decimal, not octal: 010 is the tenth position.
+      {"leading-zero.obj", tenPositions + "f 010 01 002\n", 3, 1, {900, 0, 100}},
+      {"plus-sign.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf +1 +2 +3\n", 3, 1, {0, 100, 10}},
+      {"tabs-and-crlf.obj", "g a\r\nv 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\nv 0 1 0\r\nf\t1 2\t3 4 \r\n", 4, 2, {0, 100, 110, 0, 110, 10}},
+  };
+  for (const Case &c : cases) {
+    std::string err;
+    ObjModel *model = loadWithOverride(writeFile(c.name, c.text), &err);
+    EXPECT_EQ(err.find("DRUX error"), std::string::npos) << c.name << ": " << err;
+    const Mesh *m = model->groups[model->groupCount - 1];
+    EXPECT_EQ(m->vertexCount, c.vertices) << c.name;
+    EXPECT_EQ(m->triangleCount, c.triangles) << c.name;
+    expectConsistent(m);
+    if (!c.positions.empty()) {
+      EXPECT_EQ(trianglePositions(m), c.positions) << c.name;
+    }
+  }
+}
+
+// A file of quads loads as the same surface as the file of its triangles.
+TEST(ObjLoader, QuadsMakeTheSameSurfaceAsTheirTriangles)
+{
+  ensureGL();
+  std::string triangles;
+  const char *q = boxQuads;
+  while (*q) {
+    int a, b, c, d, n;
+    ASSERT_EQ(sscanf(q, "f %d %d %d %d\n%n", &a, &b, &c, &d, &n), 4);
+    triangles += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + "\n";
+    triangles += "f " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(d) + "\n";
+    q += n;
+  }
+  ObjModel *fromQuads = druxLoadOBJ(writeFile("box-quads.obj", std::string("g b\n") + boxPositions + boxQuads).c_str(), 0);
+  ObjModel *fromTriangles = druxLoadOBJ(writeFile("box-triangles.obj", std::string("g b\n") + boxPositions + triangles).c_str(), 0);
+  const Mesh *a = fromQuads->groups[0], *b = fromTriangles->groups[0];
+  ASSERT_EQ(a->triangleCount, b->triangleCount);
+  ASSERT_EQ(a->vertexCount, b->vertexCount);
+  for (int i = 0; i < a->triangleCount * 3; i++) EXPECT_EQ(a->triangles[i], b->triangles[i]) << i;
+  for (int i = 0; i < a->vertexCount * 3; i++) {
+    EXPECT_EQ(a->positions[i], b->positions[i]) << i;
+    EXPECT_EQ(a->normals[i], b->normals[i]) << i;
   }
 }
 
@@ -217,7 +316,9 @@ TEST(ObjLoaderLimits, FatalWithoutTheOverride)
   const Case cases[] = {
       {"long.obj", longLine(999), "DRUX error: OBJ line too long!"},
       {"order.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n",
-       "DRUX error: OBJ data order error with groups"},
+       "DRUX error: OBJ data order error with groups in .*order\\.obj, line 6: .* 1 groups"},
+      {"beyond-int.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99999999999\n",
+       "DRUX error: OBJ face index out of range in .*beyond-int\\.obj, line 5: f 1 2 99999999999"},
       {"hash.obj", seventeenCombinations(), "DRUX error: ERREUR: druxLoadOBJ out of hash!"},
       {"range.obj", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "DRUX error: OBJ face refers to a missing record"},
       {"missing.obj", "data/no-such.obj", "DRUX error: error opening file: data/no-such.obj"},
@@ -267,10 +368,14 @@ TEST(ObjLoaderLimits, OverrideReportsAndStaysInBounds)
       {"order.obj", "g a\n" + tri + "f 1 2 3\n" + tri + "f 4 5 6\n", "OBJ data order error with groups", 1, 3, 1},
       {"hash.obj", seventeenCombinations(), "ERREUR: druxLoadOBJ out of hash!", 1, 18, 16},
       {"range.obj", "g a\n" + tri + "f 1 2 4\nf 1 2 3\n", "OBJ face refers to a missing record", 1, 3, 1},
-      {"negative.obj", "g a\n" + tri + "f -1 -2 -3\nf 1 2 3\n", "OBJ face refers to a missing record", 1, 3, 1},
+      {"negative.obj", "g a\n" + tri + "f -1 -2 -4\nf 1 2 3\n", "OBJ face refers to a missing record", 1, 3, 1},
+      {"zero.obj", "g a\n" + tri + "f 0 1 2\nf 1 2 3\n", "OBJ face refers to a missing record", 1, 3, 1},
+      {"beyond-int.obj", "g a\n" + tri + "f 1 2 2147483648\nf 1 2 3\n", "OBJ face index out of range", 1, 3, 1},
       {"later.obj", "g a\n" + tri + "f 1 2 3\ng b\n" + tri + "f 1 2 3\n", "OBJ face refers to a missing record", 2, 0, 0},
       {"texture-range.obj", "g a\n" + tri + "vt 0 0\nf 1/1 2/2 3/1\n", "OBJ face refers to a missing record", 1, 0, 0},
-      {"unconverted.obj", "g a\n" + tri + "vn 0 0 1\nf 1 2 3\nf 1//1 2//1 3//1\n", "OBJ face not understood", 1, 3, 1},
+      {"unconverted.obj", "g a\n" + tri + "f 1 2 3\nf 1 2 x\n", "OBJ face not understood", 1, 3, 1},
+      {"hexadecimal.obj", "g a\n" + tri + "f 0x1 2 3\n", "OBJ face not understood", 1, 0, 0},
+      {"four-parts.obj", "g a\n" + tri + "vt 0 0\nvn 0 0 1\nf 1/1/1/1 2/1/1 3/1/1\n", "OBJ face not understood", 1, 0, 0},
       {"short-face.obj", "g a\n" + tri + "f 1 2\n", "OBJ face not understood", 1, 0, 0},
       {"records.obj", "g a\n" + repeat("v 0 0 0\n", 1000001), "OBJ group has more than 1000000 positions", 1, 0, 0},
       {"vertices.obj", manyVertices, "ERREUR: druxLoadmesh out of vertexbuffer", 1, 999999, 333333},

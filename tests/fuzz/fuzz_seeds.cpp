@@ -91,6 +91,10 @@ void objSeeds(const std::string &source)
       {"no-groups", "# none\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 1\no x\ns 1\nusemtl m\n"},
       {"vt-after-face", "g a\ng b\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\nvt 1 1\nv 2 2 2\nf 4/2 2/1 3/2\n"},
       {"no-newline", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3"},
+      {"fans", "g a\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 2 0\nvt 0 0\nvn 0 0 1\n"
+               "f 1 2 3 4\nf 1/1/1 2//1 3/1 4 5\nf -5 -4 -3 -2 -1\n"},
+      {"relative-groups", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\ng b\nv 1 1 1\nv 2 1 1\nv 1 2 1\nf -1 -2 -3\n"
+                          "f 004 +5 06\n"},
   };
   for (const Case &c : cases)
     for (uint8_t mode = 0; mode < 2; mode++)
