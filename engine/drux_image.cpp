@@ -45,6 +45,24 @@ unsigned char *placeholderImage(int *width, int *height, druxReport *report)
   return rgb;
 }
 
+// One row of CMYK (4 bytes a pixel) to RGB: each ink takes its share of
+// white away, black from all three.
+void cmykToRGB(const unsigned char *in, unsigned char *out, int pixels, int inverted)
+{
+  for (int i = 0; i < pixels; i++, in += 4, out += 3) {
+    int c = in[0], m = in[1], y = in[2], k = in[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    out[0] = (unsigned char)((c * k + 127) / 255);
+    out[1] = (unsigned char)((m * k + 127) / 255);
+    out[2] = (unsigned char)((y * k + 127) / 255);
+  }
+}
+
 }  // namespace
 
 unsigned char *druxReadJPEG(const char *path, int *width, int *height)
@@ -78,17 +96,34 @@ unsigned char *druxDecodeJPEG(const char *path, int *width, int *height, druxRep
   jpeg_read_header(&info, TRUE);
   // A damaged header can claim any size up to 65535 x 65535: refused before
   // anything of that size is allocated.
-  if (info.image_width > DRUX_MAX_IMAGE_SIDE || info.image_height > DRUX_MAX_IMAGE_SIDE ||
-      (unsigned long)info.image_width * info.image_height > DRUX_MAX_IMAGE_PIXELS) {
-    unsigned w = info.image_width, h = info.image_height;
+  unsigned long iw = info.image_width, ih = info.image_height;
+  if (iw > DRUX_MAX_IMAGE_SIDE || ih > DRUX_MAX_IMAGE_SIDE || iw * ih > DRUX_MAX_IMAGE_PIXELS) {
     jpeg_destroy_decompress(&info);
     fclose(file);
-    druxReportFatalf(report, "image too large: %s is %u x %u pixels (at most %d x %d, %d pixels)", path, w, h,
-                     DRUX_MAX_IMAGE_SIDE, DRUX_MAX_IMAGE_SIDE, DRUX_MAX_IMAGE_PIXELS);
+    char limit[96];
+    if (iw > DRUX_MAX_IMAGE_SIDE || ih > DRUX_MAX_IMAGE_SIDE)
+      snprintf(limit, sizeof(limit), "a side of at most %d pixels", DRUX_MAX_IMAGE_SIDE);
+    else
+      snprintf(limit, sizeof(limit), "%lu pixels in all, at most %d", iw * ih, DRUX_MAX_IMAGE_PIXELS);
+    druxReportFatalf(report, "image too large: %s is %lu x %lu pixels (%s)", path, iw, ih, limit);
     return placeholderImage(width, height, report);
   }
-  // Greyscale files come out as RGB like every other image.
-  info.out_color_space = JCS_RGB;
+  // Greyscale files come out as RGB like every other image; CMYK and YCCK
+  // ones are read as CMYK and brought to RGB below. libjpeg converts
+  // nothing else to RGB.
+  J_COLOR_SPACE space = info.jpeg_color_space;
+  int cmyk = space == JCS_CMYK || space == JCS_YCCK;
+  if (!cmyk && space != JCS_GRAYSCALE && space != JCS_RGB && space != JCS_YCbCr) {
+    int components = info.num_components;
+    jpeg_destroy_decompress(&info);
+    fclose(file);
+    druxReportFatalf(report, "error decoding JPEG %s: its colour space (%s, %d components) cannot be shown", path,
+                     space == JCS_UNKNOWN ? "unknown" : "unsupported", components);
+    return placeholderImage(width, height, report);
+  }
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  // Adobe's files store CMYK inverted (255 is no ink); others store ink.
+  int inverted = info.saw_Adobe_marker;
   jpeg_start_decompress(&info);
 
   int w = (int)info.output_width, h = (int)info.output_height;
@@ -103,7 +138,11 @@ unsigned char *druxDecodeJPEG(const char *path, int *width, int *height, druxRep
   while (info.output_scanline < info.output_height) {
     unsigned y = info.output_scanline;
     jpeg_read_scanlines(&info, row, 1);
-    memcpy(rgb + (size_t)y * w * 3, row[0], (size_t)w * 3);
+    unsigned char *out = rgb + (size_t)y * w * 3;
+    if (cmyk)
+      cmykToRGB(row[0], out, w, inverted);
+    else
+      memcpy(out, row[0], (size_t)w * 3);
   }
   *width = w;
   *height = h;

@@ -69,7 +69,11 @@ int druxSampleSurface(const Mesh *mesh, float density, int fixedCount, float **p
         v = 1.0f - v;
       }
       if (total == DRUX_MAX_PARTICLES) {
-        druxReportFatal(report, "oh shite, ran out of bling");
+        // The count grows with the surface: say where it ran out, and of what.
+        druxReportFatalf(report,
+                         "oh shite, ran out of bling: more than %d points at triangle %d of %d "
+                         "(the points grow with the surface area; a smaller or simpler mesh fits)",
+                         DRUX_MAX_PARTICLES, t + 1, mesh->triangleCount);
         full = 1;   // override: the run stops at the cap
         break;
       }

@@ -55,6 +55,42 @@ std::string writeJpeg(const char *name, int width, int height, int components,
   return path;
 }
 
+// A flat w x h JPEG of one pixel value, written in any colour space
+// (components values a pixel); adobe: with Adobe's marker, as Photoshop
+// writes CMYK (inverted: 255 is no ink).
+std::string writeFlatJpeg(const char *name, int components, J_COLOR_SPACE in, J_COLOR_SPACE stored, int adobe,
+                          const unsigned char *pixel)
+{
+  const int w = 16, h = 8;
+  std::string path = tempDir() + "/" + name;
+  FILE *f = fopen(path.c_str(), "wb");
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, f);
+  info.image_width = w;
+  info.image_height = h;
+  info.input_components = components;
+  info.in_color_space = in;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, stored);
+  info.write_Adobe_marker = adobe ? TRUE : FALSE;
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row((size_t)w * components);
+  for (int x = 0; x < w; x++)
+    for (int c = 0; c < components; c++) row[(size_t)x * components + c] = pixel[c];
+  for (int y = 0; y < h; y++) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  fclose(f);
+  return path;
+}
+
 unsigned char gradient(int x, int y, int c) { return (unsigned char)(c == 0 ? x * 8 : c == 1 ? y * 16 : 255 - x * 4); }
 unsigned char flatGrey(int, int, int) { return 90; }
 
@@ -150,6 +186,38 @@ TEST(Images, NonPowerOfTwoColourImageKeepsItsSizeInTheRecord)
   EXPECT_GT(level1, 0) << "a mipmap chain was built";
 }
 
+// Print and scanner files: CMYK and YCCK, with and without Adobe's
+// inverted convention, come out as the RGB they show.
+TEST(Images, CmykAndYcckAreConvertedToRgb)
+{
+  struct Case {
+    const char *name;
+    J_COLOR_SPACE stored;
+    int adobe;
+    unsigned char cmyk[4];   // as written in the file
+    unsigned char rgb[3];
+  };
+  const Case cases[] = {
+      {"cmyk-adobe-red.jpg", JCS_CMYK, 1, {255, 0, 0, 255}, {255, 0, 0}},
+      {"cmyk-adobe-half-black.jpg", JCS_CMYK, 1, {255, 255, 255, 128}, {128, 128, 128}},
+      {"ycck-adobe-blue.jpg", JCS_YCCK, 1, {0, 0, 255, 255}, {0, 0, 255}},
+      {"ycck-adobe-olive.jpg", JCS_YCCK, 1, {200, 200, 60, 160}, {125, 125, 38}},
+      {"cmyk-ink-red.jpg", JCS_CMYK, 0, {0, 255, 255, 0}, {255, 0, 0}},
+      {"cmyk-ink-white.jpg", JCS_CMYK, 0, {0, 0, 0, 0}, {255, 255, 255}},
+  };
+  for (const Case &c : cases) {
+    std::string path = writeFlatJpeg(c.name, 4, JCS_CMYK, c.stored, c.adobe, c.cmyk);
+    int w = 0, h = 0;
+    unsigned char *rgb = druxReadJPEG(path.c_str(), &w, &h);
+    ASSERT_NE(rgb, nullptr) << c.name;
+    ASSERT_EQ(w, 16) << c.name;
+    ASSERT_EQ(h, 8) << c.name;
+    for (int i = 0; i < w * h; i++)
+      for (int k = 0; k < 3; k++) ASSERT_NEAR(rgb[i * 3 + k], c.rgb[k], 3) << c.name << " pixel " << i << " channel " << k;
+    free(rgb);
+  }
+}
+
 TEST(Images, GreyscaleIsConvertedToRgb)
 {
   std::string path = writeJpeg("grey.jpg", 16, 8, 1, flatGrey);
@@ -215,10 +283,17 @@ TEST_F(ImageFailures, DamagedFilesAreFatalWithTheirName)
 // large, accepted ones get as far as decoding the (missing) data.
 TEST_F(ImageFailures, HeadersClaimingHugeImagesAreRefusedBeforeAllocating)
 {
-  struct Case { int width, height; bool refused; };
+  // The message names the limit the image breaks.
+  struct Case { int width, height; bool refused; const char *limit; };
+  const char *side = " \\(a side of at most 8192 pixels\\)";
   const Case cases[] = {
-      {8193, 8, true},  {8, 8193, true},     {4097, 4097, true}, {8192, 2049, true},
-      {8192, 8, false}, {8192, 2048, false}, {2048, 1024, false},
+      {8193, 8, true, side},
+      {8, 8193, true, side},
+      {4097, 4097, true, " \\(16785409 pixels in all, at most 16777216\\)"},
+      {8192, 2049, true, " \\(16785408 pixels in all, at most 16777216\\)"},
+      {8192, 8, false, ""},
+      {8192, 2048, false, ""},
+      {2048, 1024, false, ""},
   };
   std::string small = writeJpeg("small.jpg", 8, 8, 3, gradient);
   FILE *f = fopen(small.c_str(), "rb");
@@ -240,7 +315,7 @@ TEST_F(ImageFailures, HeadersClaimingHugeImagesAreRefusedBeforeAllocating)
     fwrite(patched.data(), 1, patched.size(), f);
     fclose(f);
     std::string expected = c.refused ? "image too large: .*" + name + " is " + std::to_string(c.width) + " x " +
-                                           std::to_string(c.height) + " pixels"
+                                           std::to_string(c.height) + " pixels" + c.limit
                                      : "error decoding JPEG .*" + name;
     EXPECT_EXIT(readImage(path), ::testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE), expected) << name;
   }
@@ -255,6 +330,17 @@ TEST_F(ImageFailures, HeadersClaimingHugeImagesAreRefusedBeforeAllocating)
   EXPECT_EQ(h, 1);
   EXPECT_NE(err.find("image too large"), std::string::npos);
   free(rgb);
+}
+
+// Two components of no known colour space: refused by name, not with
+// libjpeg's "Unsupported color conversion request".
+TEST_F(ImageFailures, AColourSpaceThatCannotBeShownIsNamed)
+{
+  const unsigned char pixel[2] = {10, 200};
+  std::string path = writeFlatJpeg("two-components.jpg", 2, JCS_UNKNOWN, JCS_UNKNOWN, 0, pixel);
+  EXPECT_EXIT(readImage(path), ::testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE),
+              "DRUX error: error decoding JPEG .*two-components\\.jpg: its colour space \\(unknown, 2 components\\) "
+              "cannot be shown");
 }
 
 TEST_F(ImageFailures, MissingFileAndMissingPaths)

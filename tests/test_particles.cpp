@@ -101,7 +101,9 @@ TEST(SurfaceSampling, CapStopsTheRunUnderTheOverride)
   std::string err = ::testing::internal::GetCapturedStderr();
   unsetenv("FUCK_DRUX");
   EXPECT_EQ(count, DRUX_MAX_PARTICLES);
-  EXPECT_EQ(err, "DRUX error: oh shite, ran out of bling\n");
+  // The second triangle's sampling reaches the cap.
+  EXPECT_EQ(err, "DRUX error: oh shite, ran out of bling: more than 1048576 points at triangle 2 of 2 (the points "
+                 "grow with the surface area; a smaller or simpler mesh fits)\n");
   free(positions);
   free(normals);
 }

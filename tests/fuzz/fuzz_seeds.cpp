@@ -112,6 +112,7 @@ void jpegSeeds(const std::string &source)
       {"rgb-read", 16, 16, 3, 0, 0},        {"rgb-texture", 17, 9, 3, 0, 1 | 16},
       {"grey-alpha", 8, 8, 1, 0, 2},         {"progressive-pair", 24, 8, 3, 1, 3},
       {"pair-mismatch", 9, 8, 3, 0, 4 | 8},  {"progressive-grey", 8, 16, 1, 1, 1 | 8},
+      {"cmyk", 16, 8, 4, 0, 0},              {"progressive-cmyk", 9, 9, 4, 1, 1},
   };
   for (const Case &c : cases) {
     unsigned char *jpeg = nullptr;

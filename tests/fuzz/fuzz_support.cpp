@@ -83,7 +83,8 @@ size_t fuzzMakeJPEG(int width, int height, int components, int progressive, unsi
   info.image_width = (JDIMENSION)width;
   info.image_height = (JDIMENSION)height;
   info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  // 4 components: CMYK, as print files hold it.
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 80, TRUE);
   if (progressive) jpeg_simple_progression(&info);

@@ -16,6 +16,6 @@ void fuzzSetOverride(int on);
 void fuzzOpenGL(void);
 // Reports a broken invariant of a loader's result and aborts (a finding).
 [[noreturn]] void fuzzFail(const char *what);
-// Encodes a width x height test picture (3 components RGB or 1 grey,
-// baseline or progressive) into a malloc'ed JPEG; returns its size.
+// Encodes a width x height test picture (3 components RGB, 1 grey or 4
+// CMYK; baseline or progressive) into a malloc'ed JPEG; returns its size.
 size_t fuzzMakeJPEG(int width, int height, int components, int progressive, unsigned char **out);
