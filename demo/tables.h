@@ -2,12 +2,7 @@
 // soundtrack for every 40 ms, built into the program, and their lookups by
 // demo time (64 music rows per unit, 25 table frames per second of music).
 #pragma once
-
-constexpr int SPECTRUM_FRAMES = 5348;
-constexpr int SPECTRUM_BINS = 511;
-constexpr int BAND_FRAMES = 5445;
-constexpr int BAND_CHANNELS = 4;
-constexpr int BIN_WEIGHT_COUNT = 512;
+#include "table_sizes.h"
 
 // Frame-major float tables, made by tools/analyze from data/soundtrack.mp3.
 extern const float spectrumTable[]; // SPECTRUM_FRAMES x SPECTRUM_BINS, each bin's mean about 1

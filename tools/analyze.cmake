@@ -2,3 +2,4 @@
 pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
 add_executable(analyze ${CMAKE_CURRENT_LIST_DIR}/analyze/analyze.cpp)
 target_link_libraries(analyze PRIVATE PkgConfig::MPG123 PkgConfig::FFTW3F m)
+target_include_directories(analyze PRIVATE ${PROJECT_SOURCE_DIR}/demo)

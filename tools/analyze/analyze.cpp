@@ -12,13 +12,12 @@
 #include <string.h>
 #include <algorithm>
 #include <vector>
+#include "table_sizes.h"  // the tables' shapes, shared with the demo and its build
 
 static const int RATE = 44100;
 static const int HOP = 1764; // 40 ms
 static const int FFT_SIZE = 2048;
-static const int SPECTRUM_FRAMES = 5348, SPECTRUM_BINS = 511;
-static const int BAND_FRAMES = 5445, BAND_CHANNELS = 4;
-static const int WEIGHT_COUNT = 512;
+static const int WEIGHT_COUNT = BIN_WEIGHT_COUNT;
 // Frames that carry music; everything outside stays zero.
 static const int SPECTRUM_FIRST = 1, SPECTRUM_LAST = 5317;
 static const int BAND_FIRST = 1115, BAND_LAST = 5243;

@@ -1,0 +1,10 @@
+// The shapes of the music tables: the analyzer writes them, the build
+// embeds them and the demo reads them. demo/tables.cmake reads the numbers
+// from this file, so keep each on its own "constexpr int NAME = N;" line.
+#pragma once
+
+constexpr int SPECTRUM_FRAMES = 5348;
+constexpr int SPECTRUM_BINS = 511;
+constexpr int BAND_FRAMES = 5445;
+constexpr int BAND_CHANNELS = 4;
+constexpr int BIN_WEIGHT_COUNT = 512;
