@@ -2,8 +2,11 @@
 // line jitter ("linepow") and radial colour separation ("colorsep"), all
 // moving with "time" and keyed by the noise texture. At rest the
 // parameters are tiny and the picture is nearly clean; the shake scales
-// the block and sine terms up by two orders of magnitude.
+// the block and sine terms up by two orders of magnitude. The warp works in
+// picture coordinates; only then is the part of t_color in use read
+// ("area", drux_scale.h), stretched over the screen.
 uniform sampler2D t_color;
+uniform vec4 area;
 uniform sampler2D t_noise;
 uniform float blockpow;
 uniform float sinpow;
@@ -11,6 +14,8 @@ uniform float linepow;
 uniform float colorsep;
 uniform float time;
 varying vec2 uv;
+
+vec4 picture(vec2 at) { return texture2D(t_color, min(at * area.xy, area.zw)); }
 
 void main()
 {
@@ -33,8 +38,8 @@ void main()
 
   // Colour separation away from the centre.
   vec2 sep = (uv - 0.5) * colorsep * 0.001;
-  float r = texture2D(t_color, p + sep).r;
-  vec2 ga = texture2D(t_color, p).ga;
-  float b = texture2D(t_color, p - sep).b;
+  float r = picture(p + sep).r;
+  vec2 ga = picture(p).ga;
+  float b = picture(p - sep).b;
   gl_FragColor = vec4(r, ga.x, b, 1.0);
 }

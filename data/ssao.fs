@@ -5,8 +5,10 @@
 // a contact. On a plane the pair's mean equals the pixel's own depth, so
 // flat and gently curved surfaces stay open; a pair far in front (an
 // object before a distant background) counts nothing, so no halos.
-// The mask is written to alpha: 1 = open.
+// The mask is written to alpha: 1 = open. Only the part of depthtex in use
+// is read ("area", drux_scale.h); the noise stays one texel per pixel.
 uniform sampler2D depthtex;
+uniform vec4 area;
 uniform sampler2D noise;
 uniform float t;
 uniform float ballsize;
@@ -14,9 +16,12 @@ uniform float darken;
 uniform vec2 pixel;
 varying vec2 uv;
 
+float depth(vec2 at) { return texture2D(depthtex, min(at, area.zw)).r; }
+
 void main()
 {
-  float d = texture2D(depthtex, uv).r;
+  vec2 at = uv * area.xy;
+  float d = depth(at);
   if (d <= 0.0) {
     gl_FragColor = vec4(1.0);
     return;
@@ -33,8 +38,8 @@ void main()
     float a = fi * 0.7853982;  // four directions over half a turn
     float rad = (fi + 0.5 + rnd.y) / 4.5;
     vec2 o = turn * vec2(cos(a), sin(a)) * rad * ballsize * 2.0 * pixel;
-    float s1 = texture2D(depthtex, uv + o).r;
-    float s2 = texture2D(depthtex, uv - o).r;
+    float s1 = depth(at + o);
+    float s2 = depth(at - o);
     if (s1 <= 0.0) s1 = d;
     if (s2 <= 0.0) s2 = d;
     float diff = d - 0.5 * (s1 + s2);

@@ -14,7 +14,7 @@
 #include "resources.h"
 #include "timeline.h"
 
-int demoScaleFollows = 0;
+int demoScaleFollows = 1;
 
 static struct {
   druxScaleControl control;

@@ -30,8 +30,7 @@ struct DemoFrameInfo {
   float controlScale;         // the controller's scale, fed the period
 };
 const DemoFrameInfo *demoLastFrame(void);
-// 1: every frame is drawn at the controller's scale. 0: the controller
-// only computes, and the render scale is whatever druxScaleSet made it
-// (1 unless asked). Off until the post passes read the part of their
-// targets in use: before that a smaller scale spoils the picture.
+// 1 (the demo's way): every frame is drawn at the controller's scale, which
+// "Full quality" pins at 1. 0: the controller only computes, and the
+// render scale is whatever druxScaleSet made it (a fixed --scale).
 extern int demoScaleFollows;

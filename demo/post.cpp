@@ -1,7 +1,10 @@
 // Full-screen post-processing passes: each sets up its program, binds its
-// inputs and draws one quad into the current target (the blur two).
+// inputs and draws one quad into the current target (the blur two). Every
+// target is read in its part in use at the render scale (drux_scale.h);
+// offsets in texels stay so, as a target's texel does not change size.
 #include <math.h>   // exp for the blur weights
 #include "drux_gl.h"
+#include "drux_scale.h"  // druxUniformTargetArea, druxTargetArea
 #include "drux_shader.h"  // druxBindSampler
 #include "drux_state.h"
 #include "drux_target.h"
@@ -62,6 +65,7 @@ void postSsao(druxTarget *scene, const Texture *noise, float seed, float ballSiz
   uniform1f(p, "ballsize", ballSize);
   uniform1f(p, "darken", darken);
   uniform2f(p, "pixel", 1.0f / (float)scene->width, 1.0f / (float)scene->height);
+  druxUniformTargetArea(p, "area", scene);
   druxBindSampler(p, "depthtex", scene->colour1, 0, GL_TEXTURE_2D, 0x23);
   druxBindSampler(p, "noise", noise->name, 1, GL_TEXTURE_2D, 0x21);
   endPass();
@@ -72,9 +76,12 @@ static float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 void postSsaoCombine(druxTarget *scene, druxTarget *occlusion, const CompositeOverlays *o)
 {
   GLhandleARB p = ssaoCombineProgram;
-  GLuint rows = gradRowTexture(o, occlusion->height);
+  // One row sum for each row of the picture as drawn.
+  GLuint rows = gradRowTexture(o, druxTargetArea(occlusion).height);
   beginPass(p);
   uniform2f(p, "pixel", 1.0f / (float)occlusion->width, 1.0f / (float)occlusion->height);
+  druxUniformTargetArea(p, "scenearea", scene);
+  druxUniformTargetArea(p, "ssaoarea", occlusion);
   // Read at texel centres only: nearest gives what linear would, for less.
   druxBindSampler(p, "colortex", scene->colour0, 0, GL_TEXTURE_2D, 0x23);
   druxBindSampler(p, "ssaotex", occlusion->colour0, 1, GL_TEXTURE_2D, 0x22);
@@ -102,6 +109,9 @@ void postGlow(druxTarget *sharp, druxTarget *nearBlur, druxTarget *farBlur, cons
   druxBindSampler(p, "composite", sharp->colour0, 0, GL_TEXTURE_2D, 0x23);   // texel centres
   druxBindSampler(p, "halfblur", nearBlur->colour0, 1, GL_TEXTURE_2D, 0x22);
   druxBindSampler(p, "quarterblur", farBlur->colour0, 2, GL_TEXTURE_2D, 0x22);
+  druxUniformTargetArea(p, "compositearea", sharp);
+  druxUniformTargetArea(p, "halfarea", nearBlur);
+  druxUniformTargetArea(p, "quarterarea", farBlur);
   glUniform3fARB(glGetUniformLocationARB(p, "tint1"), clamp01(tint1[0]), clamp01(tint1[1]), clamp01(tint1[2]));
   glUniform3fARB(glGetUniformLocationARB(p, "tint2"), clamp01(tint2[0]), clamp01(tint2[1]), clamp01(tint2[2]));
   uniform1f(p, "sharp", clamp01(sharpness));
@@ -114,6 +124,7 @@ void postDown(druxTarget *source, float minus, float mult)
   GLhandleARB p = downProgram;
   beginPass(p);
   druxBindSampler(p, "colortex", source->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxUniformTargetArea(p, "area", source);
   uniform1f(p, "radiusx", 1.0f / (float)source->width);
   uniform1f(p, "radiusy", 1.0f / (float)source->height);
   uniform1f(p, "minus", minus);
@@ -126,6 +137,7 @@ void postDstrukt(druxTarget *source, float blockpow, float sinpow, float linepow
   GLhandleARB p = dstruktProgram;
   beginPass(p);
   druxBindSampler(p, "t_color", source->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxUniformTargetArea(p, "area", source);
   druxBindSampler(p, "t_noise", noiseTexture->name, 1, GL_TEXTURE_2D, 0x21);
   uniform1f(p, "blockpow", blockpow);
   uniform1f(p, "sinpow", sinpow);
@@ -185,7 +197,8 @@ static void blurWeights(GLhandleARB p, int radius)
 static void blurColumns(GLhandleARB p, druxTarget *scratch, druxTarget *columnsTarget, float scale, int radius)
 {
   const druxTarget *dest = druxTargetStack[druxTargetTop];
-  int width = scratch->width, height = dest->height;
+  // The parts in use: the scratch's columns at the caller's rows.
+  int width = druxTargetArea(scratch).width, height = druxTargetArea(dest).height;
 
   // Vertical blur of the scratch columns at the caller's rows, in the
   // corner of the column target, then once more one column to the right
@@ -195,6 +208,7 @@ static void blurColumns(GLhandleARB p, druxTarget *scratch, druxTarget *columnsT
   glViewport(0, 0, width, height);
   glUseProgramObjectARB(p);
   druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxUniformTargetArea(p, "area", scratch);
   uniform2f(p, "direction", 0.0f, scale / (float)scratch->height);
   blurWeights(p, radius);
   druxQuad();
@@ -211,6 +225,10 @@ static void blurColumns(GLhandleARB p, druxTarget *scratch, druxTarget *columnsT
   druxState2D(DRUX_NODEPTH);
   druxDisableTextureUnits();
   druxBindTargetTexture(columnsTarget, GL_TEXTURE0_ARB, TEX_CLAMP | TEX_NOMIPMAP);
+  // The columns drawn above, not the column target's part at the scale.
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
   druxTexScale(0, (float)width / (float)columnsTarget->width, (float)height / (float)columnsTarget->height, 1);
   glColor4f(1, 1, 1, 1);
   druxQuad();
@@ -232,6 +250,7 @@ void postBlur(druxTarget *source, druxTarget *scratch, float scale, int radius, 
   druxDisableTextureUnits();
   glUseProgramObjectARB(p);
   druxBindSampler(p, "t_color", source->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxUniformTargetArea(p, "area", source);
   uniform2f(p, "direction", scale / (float)source->width, 0.0f);
   blurWeights(p, radius);
   uniform1f(p, "minus", minus);
@@ -251,6 +270,7 @@ void postBlur(druxTarget *source, druxTarget *scratch, float scale, int radius, 
   druxState2D(DRUX_NODEPTH);
   glUseProgramObjectARB(p);
   druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxUniformTargetArea(p, "area", scratch);
   uniform2f(p, "direction", 0.0f, scale / (float)scratch->height);
   blurWeights(p, verticalRadius);
   druxQuad();

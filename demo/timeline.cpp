@@ -6,11 +6,11 @@
 #include "drux_gl.h"
 #include "drux_math.h"     // druxRandf
 #include "drux_mesh.h"     // druxDrawMesh
+#include "drux_scale.h"    // druxTargetArea: radii follow the picture's pixels
 #include "drux_shader.h"   // druxBindSampler
 #include "drux_state.h"
 #include "drux_target.h"
 #include "drux_types.h"
-#include "drux_window.h"   // druxScreenWidth
 #include "envelopes.h"
 #include "music.h"         // syncPartikle, syncPartfx
 #include "post.h"
@@ -128,7 +128,9 @@ static void compositeStage(float t, float L, float F)
 
 void demoTimeline(float t, double r)
 {
-  int w = druxScreenWidth;
+  // The picture's width in pixels as drawn: radii in pixels keep their
+  // size in the picture at any render scale.
+  int w = druxTargetArea(sceneTarget).width;
   float d = beatPulse(t);
   float F = shakeAt(t);
   float p = introProgress(t, F);

@@ -7,6 +7,7 @@
 // counted.
 #include "drux_core.h"
 #include "drux_scale.h"
+#include "drux_shader.h"   // druxBuildProgram: the drawn target's clamp
 #include "drux_state.h"
 #include "drux_target.h"
 #include "drux_texture.h"
@@ -14,6 +15,11 @@
 
 druxTarget *druxTargetStack[DRUX_TARGET_STACK_SIZE];
 int druxTargetTop = 0;
+
+static struct {
+  GLhandleARB partProgram;   // druxTargetDraw below scale 1; made at first use
+  int partTried;
+} state;
 
 // The target that the top of the stack stands for (the last slot while a
 // refused overflow is counted on top of it).
@@ -211,6 +217,28 @@ void druxViewport(void)
   glViewport(v.x, v.y, v.width, v.height);
 }
 
+// The part of a target as the post passes read it: scaled and clamped to
+// its last texel centre, times the colour as GL_MODULATE. The texture
+// matrix can scale but not clamp, and a part drawn magnified would then
+// blend in the texels beyond its edge.
+static const char *partVertex =
+    "void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_FrontColor = gl_Color; gl_Position = ftransform(); }\n";
+static const char *partFragment =
+    "uniform sampler2D source;\n"
+    "uniform vec4 area;\n"
+    "void main() { gl_FragColor = texture2D(source, min(gl_TexCoord[0].xy * area.xy, area.zw)) * gl_Color; }\n";
+
+// Null without GLSL; then the texture matrix alone reads the part.
+static GLhandleARB partProgram(void)
+{
+  if (!state.partTried) {
+    state.partTried = 1;
+    if (glCreateProgramObjectARB && glUseProgramObjectARB)
+      state.partProgram = druxBuildProgram("targetpart", partVertex, partFragment, "");
+  }
+  return state.partProgram;
+}
+
 void druxTargetDraw(druxTarget *target, float brightness, unsigned flags)
 {
   if (!target) return;
@@ -223,7 +251,15 @@ void druxTargetDraw(druxTarget *target, float brightness, unsigned flags)
     glColor4f(1, 1, 1, a);
   else
     glColor4f(a, a, a, a);
+  // At 1 the whole texture is read as it always was, by fixed function.
+  GLhandleARB part = druxScaleGet() < 1.0f ? partProgram() : 0;
+  if (part) {
+    glUseProgramObjectARB(part);
+    glUniform1iARB(glGetUniformLocationARB(part, "source"), 0);
+    druxUniformTargetArea(part, "area", target);
+  }
   druxQuad();
+  if (part) glUseProgramObjectARB(0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   druxPopAll();

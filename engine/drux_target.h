@@ -22,4 +22,6 @@ void druxTargetPop(void);
 // render scale (with the scissor on it below scale 1), or the screen's
 // letter-box (scissor off below scale 1).
 void druxViewport(void);
+// A full-screen quad of the target's part in use, times brightness; below
+// scale 1 read as the post passes read it (drux_scale.h).
 void druxTargetDraw(druxTarget *target, float brightness, unsigned flags);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # quenzal-render --play, briefly: the demo's loop on the playing music (SDL
-# dummy audio, headless GL) to the show's end by itself, then a stretch at
-# a fixed scale with full quality pinned. Checks that every figure is
-# printed and sane; it measures no speed.
+# dummy audio, headless GL) to the show's end by itself, drawn at the
+# controller's steps, then a stretch at a fixed scale with full quality
+# pinned. Checks that every figure is printed and sane; it measures no
+# speed.
 # Usage: tests/test_play.sh BUILD_DIR (run from the project root).
 set -uo pipefail
 build=${1:-build}
@@ -63,8 +64,11 @@ name="to the end"
 rc=$?
 cat "$out"
 check_common $rc "30.85 to 31.125"
-grep -q "full quality free, controller computing only" "$out" || fail "the header does not say how the scale was chosen"
-same "$(scale_seconds 1 1)" "$(field "frames " "in")" || fail "not drawn at 1 all the time although nothing set the scale"
+grep -q "full quality free, controller applied" "$out" || fail "the header does not say how the scale was chosen"
+# Nothing fixed the scale: every frame is drawn at the controller's step.
+for s in 1 0.875 0.75 0.625 0.5 0.375 0.25; do
+  same "$(scale_seconds $s 1)" "$(scale_seconds $s 2)" || fail "drawn at $s for other seconds than the controller chose it"
+done
 
 name="fixed scale, full quality"
 "$render" --play --from 12 --to 12.3 --size 160x90 --scale 1/2 --full-quality >"$out" 2>&1

@@ -10,6 +10,7 @@
 #include "drux_gl.h"
 #include "drux_image.h"     // druxLoadTexture
 #include "drux_proctex.h"   // the grain and a white texture
+#include "drux_scale.h"     // the blur at a render scale
 #include "drux_state.h"
 #include "drux_target.h"
 #include "drux_texture.h"   // druxBindTexture, druxTexScale
@@ -150,41 +151,76 @@ std::vector<unsigned char> readAll(druxTarget *target)
   return rgba;
 }
 
+// Red beyond the part of t in use at the render scale, where a read
+// outside the part would show.
+void redBeyondThePart(druxTarget *t)
+{
+  druxRect r = druxTargetArea(t);
+  druxTargetPush(t);
+  glEnable(GL_SCISSOR_TEST);
+  glClearColor(1, 0, 0, 1);
+  glScissor(r.width, 0, t->width - r.width, t->height);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glScissor(0, r.height, t->width, t->height - r.height);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  druxTargetPop();
+}
+
 // A half-size scratch blurred into a full-size target: the glow's case. The
 // picture matches the direct vertical pass, which a negligible "minus"
 // selects, up to rounding; near the edges too, and with the target cleared.
+// Below scale 1 both keep to the parts in use: grey, without the red
+// beyond them.
 TEST_F(Blur, IntoAWiderTargetMatchesTheDirectPass)
 {
   druxTarget *source = druxTargetCreate(W / 2, H / 2, TEX_NOMIPMAP);
   druxTarget *scratch = druxTargetCreate(W / 2, H / 2, TEX_NOMIPMAP);
   druxTarget *wide = druxTargetCreate(W, H, TEX_NOMIPMAP);
   druxTarget *direct = druxTargetCreate(W, H, TEX_NOMIPMAP);
-  struct Case { int x, y, radius; } cases[] = {
-    {W / 4, H / 4, 6},        // middle
-    {W / 2 - 1, H / 2 - 1, 4},  // last column and row: the edge clamp
-    {0, 0, 9},                // first column and row
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << "cross at " << c.x << ", " << c.y << ", radius " << c.radius);
-    whiteCross(source, c.x, c.y);
-    for (druxTarget *dest : {wide, direct}) {
-      druxTargetPush(dest);
-      glClearColor(0, 1, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      postBlur(source, scratch, 1.0f, c.radius, dest == wide ? 0.0f : 1e-9f);
-      druxTargetPop();
+  for (float scale : {1.0f, 0.5f}) {
+    druxScaleSet(scale);
+    druxRect from = druxTargetArea(source), to = druxTargetArea(wide);
+    struct Case { int x, y, radius; } cases[] = {
+      {from.width / 2, from.height / 2, 6},      // middle
+      {from.width - 1, from.height - 1, 4},      // last column and row: the edge clamp
+      {0, 0, 9},                                 // first column and row
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", cross at " << c.x << ", " << c.y << ", radius "
+                                      << c.radius);
+      whiteCross(source, c.x, c.y);
+      redBeyondThePart(source);
+      redBeyondThePart(scratch);
+      for (druxTarget *dest : {wide, direct}) {
+        druxTargetPush(dest);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        postBlur(source, scratch, 1.0f, c.radius, dest == wide ? 0.0f : 1e-9f);
+        druxTargetPop();
+      }
+      std::vector<unsigned char> a = readAll(wide), b = readAll(direct);
+      int worst = 0, lit = 0, colour = 0;
+      for (int y = 0; y < to.height; y++)
+        for (int x = 0; x < to.width; x++)
+          for (int k = 0; k < 3; k++) {
+            size_t i = (size_t)(y * W + x) * 4 + k;
+            int d = a[i] > b[i] ? a[i] - b[i] : b[i] - a[i];
+            if (d > worst) worst = d;
+            if (k == 0 && b[i] > 8) lit++;
+            // Grey in both: no green left from before, no red from beyond.
+            for (const auto *p : {&a, &b}) {
+              int e = (*p)[i] - (*p)[i - k];
+              if (e < 0) e = -e;
+              if (e > colour) colour = e;
+            }
+          }
+      EXPECT_LE(worst, 2);
+      EXPECT_GT(lit, to.width + to.height);  // the cross is there, blurred, in both
+      EXPECT_LE(colour, 1);
     }
-    std::vector<unsigned char> a = readAll(wide), b = readAll(direct);
-    int worst = 0, lit = 0;
-    for (size_t i = 0; i < a.size(); i++) {
-      int d = a[i] > b[i] ? a[i] - b[i] : b[i] - a[i];
-      if (d > worst) worst = d;
-      if (i % 4 == 0 && b[i] > 8) lit++;
-    }
-    EXPECT_LE(worst, 2);
-    EXPECT_GT(lit, W + H);  // the cross is there, blurred, in both
-    EXPECT_EQ(a[1], a[0]);  // grey, no green left from before
   }
+  druxScaleSet(1.0f);
   EXPECT_EQ(druxTargetTop, 0);
 }
 

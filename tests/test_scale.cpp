@@ -374,6 +374,31 @@ TEST_F(ScalePasses, NothingOutsideThePartIsRead)
   }
 }
 
+// druxTargetDraw magnifies a quarter-size target over a full-size one: the
+// part's edge is read as the passes read it, never the red beyond it.
+TEST_F(ScalePasses, ADrawnTargetReadsNothingOutsideThePart)
+{
+  druxTarget *source = druxTargetCreate(W / 4, H / 4, TEX_NOMIPMAP);
+  druxTarget *dest = druxTargetCreate(W, H, TEX_NOMIPMAP);
+  fill(source, 1, 0, 0);
+  druxScaleSet(0.5f);
+  druxTargetPush(source);
+  druxColorQuad(0, 1, 0, 1, DRUX_NODEPTH);
+  druxTargetPop();
+  druxTargetPush(dest);
+  druxReset(&druxBlack);
+  druxTargetDraw(source, 1.0f, 0);
+  druxTargetPop();
+  std::vector<unsigned char> p = texels(dest);
+  druxRect part = druxTargetArea(dest);
+  for (int y = 0; y < part.height; y++)
+    for (int x = 0; x < part.width; x++) {
+      const unsigned char *q = &p[(size_t)(y * W + x) * 4];
+      ASSERT_EQ(q[0], 0) << x << ", " << y;
+      ASSERT_EQ(q[1], 255) << x << ", " << y;
+    }
+}
+
 TEST_F(ScalePasses, ADrawnTargetCarriesTheScaleInItsTextureMatrix)
 {
   druxTarget *t = druxTargetCreate(W, H, TEX_NOMIPMAP);
