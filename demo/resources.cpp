@@ -17,10 +17,11 @@
 #include "drux_obj.h"
 #include "drux_particles.h"
 #include "drux_proctex.h"
-#include "drux_target.h"
+#include "drux_target.h"     // druxTargetCreate, the stack
 #include "drux_window.h"     // druxScreenWidth, druxScreenHeight
 #include "font_map.h"        // fontCharMap
 #include "load_trace.h"
+#include "plat_memory.h"     // platMemorySetup, platMemoryTrim
 #include "programs.h"
 #include "resource_work.h"
 #include "resources.h"
@@ -63,6 +64,28 @@ static void show(druxReport *report)
   readyToShow(report);
   druxReportShow(report, nullptr, nullptr);
   druxReportFree(report);
+}
+
+// Targets that only full-screen passes draw into never test depth: their
+// depth renderbuffer, as large as a colour attachment, goes at once.
+static void dropDepth(druxTarget *t)
+{
+  if (!t || !t->depthbuffer || !glBindFramebufferEXT || !glFramebufferRenderbufferEXT || !glDeleteRenderbuffersEXT)
+    return;
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, t->framebuffer);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+  glDeleteRenderbuffersEXT(1, &t->depthbuffer);
+  t->depthbuffer = 0;
+  int i = druxTargetTop < 0 ? 0 : druxTargetTop < DRUX_TARGET_STACK_SIZE ? druxTargetTop : DRUX_TARGET_STACK_SIZE - 1;
+  const druxTarget *top = druxTargetStack[i];
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, top ? top->framebuffer : 0);
+}
+
+static druxTarget *flatTarget(int width, int height)
+{
+  druxTarget *t = druxTargetCreate(width, height, TEX_NOMIPMAP);
+  dropDepth(t);
+  return t;
 }
 
 // The logo's group meshes, then the particle texture and the field buffers.
@@ -130,6 +153,7 @@ void prepareResources(void)
     return;
   }
   loadTraceStart();
+  platMemorySetup();
   druxInitPointSprites();
   druxInitVBO();
   druxInitFloatTextures();
@@ -162,19 +186,23 @@ void prepareResources(void)
 
   int w = druxScreenWidth, h = druxScreenHeight;
   aoTarget = druxTargetCreateFormat(w, h, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE);
+  dropDepth(aoTarget);
+  // The scene alone is drawn in depth.
   sceneTarget = druxTargetCreateFormatMRT(w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE,
                                           GL_LUMINANCE32F_ARB, GL_LUMINANCE, GL_FLOAT);
   // Every read of these targets samples level 0 only (TEX_NOMIPMAP), so a
   // mipmap chain would be memory and start-up time spent on nothing.
-  compositeTarget = druxTargetCreate(w, h, TEX_NOMIPMAP);
-  glowTarget = druxTargetCreate(w, h, TEX_NOMIPMAP);
-  finalTarget = druxTargetCreate(w, h, TEX_NOMIPMAP);
-  spareHalfTarget = druxTargetCreate(w / 2, h / 2, TEX_NOMIPMAP);
-  warmupTarget = druxTargetCreate(64, 64, TEX_NOMIPMAP);
-  halfTarget1 = druxTargetCreate(w / 2, h / 2, TEX_NOMIPMAP);
-  halfTarget2 = druxTargetCreate(w / 2, h / 2, TEX_NOMIPMAP);
-  quarterTarget1 = druxTargetCreate(w / 4, h / 4, TEX_NOMIPMAP);
-  quarterTarget2 = druxTargetCreate(w / 4, h / 4, TEX_NOMIPMAP);
+  compositeTarget = flatTarget(w, h);
+  // Nothing draws into the glow and spare targets any more: they keep their
+  // place among the targets and the steps at the smallest size.
+  glowTarget = flatTarget(1, 1);
+  finalTarget = flatTarget(w, h);
+  spareHalfTarget = flatTarget(1, 1);
+  warmupTarget = flatTarget(64, 64);
+  halfTarget1 = flatTarget(w / 2, h / 2);
+  halfTarget2 = flatTarget(w / 2, h / 2);
+  quarterTarget1 = flatTarget(w / 4, h / 4);
+  quarterTarget2 = flatTarget(w / 4, h / 4);
 
   druxWorkerWait(LOGO_TASK);
   finishLogo(&logo);
@@ -215,5 +243,7 @@ void prepareResources(void)
   druxWorkerStop();
 
   loadPrograms();
+  // The decoded files and the loader thread's buffers are all freed by now.
+  platMemoryTrim();
   loadTraceMark("programs");
 }

@@ -142,6 +142,45 @@ TEST_F(Loading, TheBarStepsOnTheMainThreadInTheFixedOrder)
   for (int i = 0; i < RESOURCES; i++) EXPECT_NE(resourceAt(i), nullptr) << "resource " << i;
 }
 
+// Only the scene is drawn in depth; every other target is drawn by
+// full-screen passes and keeps no depth buffer. The glow and spare targets,
+// drawn into by nothing, keep their place at 1 x 1. Each target is still a
+// complete frame buffer with the colour attachments it had.
+TEST_F(Loading, TargetsCarryOnlyTheBuffersTheFrameUses)
+{
+  struct Case {
+    const char *name;
+    const druxTarget *t;
+    int width, height;
+    bool depth, second;
+  };
+  const int w = druxScreenWidth, h = druxScreenHeight;
+  const Case cases[] = {
+      {"ao", aoTarget, w, h, false, false},          {"scene", sceneTarget, w, h, true, true},
+      {"composite", compositeTarget, w, h, false, false}, {"glow", glowTarget, 1, 1, false, false},
+      {"final", finalTarget, w, h, false, false},    {"spare half", spareHalfTarget, 1, 1, false, false},
+      {"warm-up", warmupTarget, 64, 64, false, false}, {"half 1", halfTarget1, w / 2, h / 2, false, false},
+      {"half 2", halfTarget2, w / 2, h / 2, false, false}, {"quarter 1", quarterTarget1, w / 4, h / 4, false, false},
+      {"quarter 2", quarterTarget2, w / 4, h / 4, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.t, nullptr);
+    EXPECT_EQ(c.t->width, c.width);
+    EXPECT_EQ(c.t->height, c.height);
+    EXPECT_NE(c.t->colour0, 0u);
+    EXPECT_EQ(c.t->colour1 != 0, c.second);
+    EXPECT_EQ(c.t->depthbuffer != 0, c.depth);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, c.t->framebuffer);
+    GLint type = -1;
+    glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_EXT, &type);
+    EXPECT_EQ(type, c.depth ? GL_RENDERBUFFER_EXT : GL_NONE);
+    EXPECT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), (GLenum)GL_FRAMEBUFFER_COMPLETE_EXT);
+  }
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
 // The random draws of the cloud, the field and the noise textures, replayed
 // with the sequential functions from the same state.
 TEST_F(Loading, ParticlesAndNoiseAreTheSequentialOnes)
