@@ -23,6 +23,9 @@ static struct {
   DemoFrameInfo frame;
 } app;
 
+// Where demoFindData looked, for the message when it found nothing.
+static char searched[2 * 4096 + 128] = "data/ in the working folder";
+
 int demoFindData(void)
 {
   if (platIsDirectory("data")) return 1;
@@ -31,12 +34,13 @@ int demoFindData(void)
   char candidate[4096 + 16];
   // Next to the executable, or one level above (build/quenzal in a checkout).
   const char *tries[] = {"%s", "%s/.."};
-  for (const char *form : tries) {
-    snprintf(candidate, sizeof(candidate), form, dir);
-    char data[sizeof(candidate) + 8];
-    snprintf(data, sizeof(data), "%s/data", candidate);
-    if (platIsDirectory(data)) return platChangeDirectory(candidate);
+  char data[2][sizeof(candidate) + 8];
+  for (int i = 0; i < 2; i++) {
+    snprintf(candidate, sizeof(candidate), tries[i], dir);
+    snprintf(data[i], sizeof(data[i]), "%s/data", candidate);
+    if (platIsDirectory(data[i])) return platChangeDirectory(candidate);
   }
+  snprintf(searched, sizeof(searched), "data/ in the working folder, %s and %s", data[0], data[1]);
   return 0;
 }
 
@@ -123,7 +127,9 @@ int demoLoopTurn(void)
   }
   if (m.message == WM_QUIT) druxQuit++;
   platDispatchMessage(&m);
-  musicKey();
+  // The key of this message: one that never reaches the window procedure
+  // must not replay the last one that did.
+  musicKey(m.message, m.wParam);
   return 1;
 }
 
@@ -140,7 +146,7 @@ int demoLoop(void)
 
 int demoMain(void)
 {
-  demoFindData();
+  if (!demoFindData()) druxFatalf("data folder not found: looked for %s", searched);
   demoStartup();
   return demoLoop();
 }

@@ -81,10 +81,10 @@ static void seekBy(int rows)
   musicSeekRow(musicStream, (int)row);
 }
 
-void musicKey(void)
+void musicKey(uint32_t message, uintptr_t wParam)
 {
-  if (druxLastMessage.message != WM_KEYDOWN) return;
-  switch (druxLastMessage.wParam) {
+  if (message != WM_KEYDOWN) return;
+  switch (wParam) {
   case VK_SPACE: musicPause(musicStream, musicIsPlaying(musicStream)); break;
   case VK_PRIOR: seekBy(-16); break;
   case VK_NEXT: seekBy(16); break;

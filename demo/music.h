@@ -21,4 +21,6 @@ double musicRow(PlatStream stream);
 void musicPause(PlatStream stream, int pause);
 void musicSeekRow(PlatStream stream, int row);
 int musicIsPlaying(PlatStream stream);
-void musicKey(void);
+// A message as the main loop received it: the transport keys (Space, Page
+// Up / Down, Up / Down) act on the music; anything else is left alone.
+void musicKey(uint32_t message, uintptr_t wParam);

@@ -121,6 +121,43 @@ TEST_F(MainLoop, PausedMusicHoldsTheFrameAndKeepsRunning)
       ::testing::ExitedWithCode(0), "");
 }
 
+// Each transport key acts once, from its own message: a message that never
+// reaches the window procedure (here the quit request) must not replay the
+// Space before it.
+TEST_F(MainLoop, AKeyActsOnceAndOtherMessagesReplayNothing)
+{
+  EXPECT_EXIT(
+      {
+        startHeadless(dir);
+        pushKey(SDLK_SPACE);
+        while (demoLoopTurn()) {
+        }
+        if (musicIsPlaying(musicStream)) exit(7);   // Space paused it
+        platPostQuitMessage(0);
+        while (demoLoopTurn()) {
+        }
+        if (!druxQuit) exit(8);
+        exit(musicIsPlaying(musicStream) ? 9 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Without data/ in the working folder, beside the program or above it, the
+// program stops at once and says where it looked.
+TEST_F(MainLoop, NoDataFolderSaysWhereItLooked)
+{
+  EXPECT_EXIT(
+      {
+        char pattern[] = "/tmp/quenzal-nodata-XXXXXX";
+        if (!mkdtemp(pattern) || chdir(pattern) != 0) exit(3);
+        demoMain();
+        exit(0);
+      },
+      ::testing::ExitedWithCode(1),
+      "DRUX error: data folder not found: looked for data/ in the working folder, .*/tests/data and "
+      ".*/tests/\\.\\./data");
+}
+
 TEST_F(MainLoop, MissingSoundtrackIsFatalWithCodeOne)
 {
   std::string broken = dir + "/broken";

@@ -67,11 +67,7 @@ protected:
     platChannelPause(musicStream);
     musicSeekRow(musicStream, 0);
   }
-  static void key(uint32_t message, uintptr_t vk)
-  {
-    druxLastMessage = druxMessage{message, vk, 1};
-    musicKey();
-  }
+  static void key(uint32_t message, uintptr_t vk) { musicKey(message, vk); }
 };
 
 TEST_F(MusicClock, StreamHasTheFilesLength)
