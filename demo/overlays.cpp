@@ -1,6 +1,6 @@
 // Screen overlays of the composite: film grain and the music-driven glow
 // gradients, as the numbers the combine pass lays over the picture with.
-#include "drux_math.h"     // druxRandf, druxRandState
+#include "drux_math.h"     // druxRandf, druxRandSave, druxRandRestore
 #include "drux_window.h"   // druxScreenWidth, druxScreenHeight
 #include "post.h"          // CompositeOverlays
 #include "resources.h"
@@ -27,10 +27,12 @@ static void grainOverlay(CompositeOverlays *o)
   // One texel per screen pixel, shifted by a random amount every frame.
   o->grainScale[0] = grain->scale[0] * (float)druxScreenWidth / (float)grain->width;
   o->grainScale[1] = grain->scale[1] * (float)druxScreenHeight / (float)grain->height;
-  druxRandState = grainSeed;
+  // The grain's own sequence goes through the generator, and the frame's
+  // later draws carry on from it.
+  druxRandRestore(grainSeed);
   o->grainShift[0] = druxRandf();
   o->grainShift[1] = druxRandf();
-  grainSeed = druxRandState;
+  grainSeed = druxRandSave();
 }
 
 static void gradOverlay(CompositeOverlays *o, float t)

@@ -161,9 +161,8 @@ static druxTarget *blurColumnTarget;
 // once, by the first wide blur (the warm-up frame during start-up).
 static druxTarget *columnTarget(const druxTarget *scratch)
 {
-  if (druxTargetTop < 1) return nullptr;
-  const druxTarget *dest = druxTargetStack[druxTargetTop];
-  if (!dest || dest->width <= scratch->width + 1) return nullptr;
+  const druxTarget *dest = druxTargetCurrent();
+  if (!dest || druxTargetIsScreen(dest) || dest->width <= scratch->width + 1) return nullptr;
   if (!blurColumnTarget) blurColumnTarget = druxTargetCreate(druxScreenWidth / 2 + 1, druxScreenHeight, TEX_NOMIPMAP);
   druxTarget *c = blurColumnTarget;
   if (!c || scratch->width + 1 > c->width || dest->height > c->height) return nullptr;
@@ -196,7 +195,7 @@ static void blurWeights(GLhandleARB p, int radius)
 
 static void blurColumns(GLhandleARB p, druxTarget *scratch, druxTarget *columnsTarget, float scale, int radius)
 {
-  const druxTarget *dest = druxTargetStack[druxTargetTop];
+  const druxTarget *dest = druxTargetCurrent();
   // The parts in use: the scratch's columns at the caller's rows.
   int width = druxTargetArea(scratch).width, height = druxTargetArea(dest).height;
 

@@ -76,8 +76,7 @@ static void dropDepth(druxTarget *t)
   glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
   glDeleteRenderbuffersEXT(1, &t->depthbuffer);
   t->depthbuffer = 0;
-  int i = druxTargetTop < 0 ? 0 : druxTargetTop < DRUX_TARGET_STACK_SIZE ? druxTargetTop : DRUX_TARGET_STACK_SIZE - 1;
-  const druxTarget *top = druxTargetStack[i];
+  const druxTarget *top = druxTargetCurrent();
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, top ? top->framebuffer : 0);
 }
 

@@ -11,6 +11,10 @@ int druxRand(void)
   return (int)(druxRandState >> 17);
 }
 
+unsigned druxRandSave(void) { return druxRandState; }
+
+void druxRandRestore(unsigned state) { druxRandState = state; }
+
 float druxRandf(void)
 {
   druxRandState = druxRandState * 69069u + 1u;

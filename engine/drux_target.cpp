@@ -55,6 +55,10 @@ void druxInitScreenTarget(void)
   druxTargetTop = 0;
 }
 
+druxTarget *druxTargetCurrent(void) { return topTarget(); }
+
+int druxTargetIsScreen(const druxTarget *target) { return target && target == druxTargetStack[0]; }
+
 void druxTargetCheckStatus(void)
 {
   if (!glCheckFramebufferStatusEXT) return;

@@ -18,6 +18,10 @@ void druxTargetCheckStatus(void);
 void druxInitScreenTarget(void);
 void druxTargetPush(druxTarget *target);
 void druxTargetPop(void);
+// The top of the stack, clamped to its slots as the stack reads it (null
+// only before the screen target exists); the screen is slot 0.
+druxTarget *druxTargetCurrent(void);
+int druxTargetIsScreen(const druxTarget *target);
 // The viewport of the top of the stack: a target's part in use at the
 // render scale (with the scissor on it below scale 1), or the screen's
 // letter-box (scissor off below scale 1).

@@ -13,6 +13,21 @@ TEST(Rand, FollowsTheGeneratorsSequence)
   }
 }
 
+// A sequence of one's own run through the generator: restoring its state
+// replays it exactly, and saving hands back where it stopped.
+TEST(Rand, SaveAndRestoreRunAnotherSequence)
+{
+  druxRandRestore(12345u);
+  float first[3] = {druxRandf(), druxRandf(), druxRandf()};
+  unsigned after = druxRandSave();
+  druxRandRestore(777u);
+  druxRandf();
+  druxRandRestore(12345u);
+  for (float f : first) EXPECT_EQ(druxRandf(), f);
+  EXPECT_EQ(druxRandSave(), after);
+  EXPECT_EQ(druxRandState, after);
+}
+
 TEST(Rand, FloatFormScalesBelowTwoToTheThirtyTwo)
 {
   druxRandState = 0;

@@ -322,6 +322,9 @@ TEST_F(Targets, OverrideKeepsTheStackInsideItsSlots)
   EXPECT_EQ(reports, 45u);
   EXPECT_EQ(druxTargetStack[255], b);
   EXPECT_EQ(druxTargetStack[0], screen);
+  // Past the last slot the current target is the last one stored.
+  EXPECT_EQ(druxTargetCurrent(), b);
+  EXPECT_FALSE(druxTargetIsScreen(druxTargetCurrent()));
   EXPECT_EQ(boundFramebuffer(), (GLint)b->framebuffer);
   EXPECT_EQ(viewport(), (Viewport{0, 0, 2, 2}));
   // Balanced pops walk back down through the real slots to the screen.
@@ -332,6 +335,9 @@ TEST_F(Targets, OverrideKeepsTheStackInsideItsSlots)
   EXPECT_EQ(viewport(), (Viewport{0, 0, 4, 4}));
   for (int i = 0; i < 254; i++) druxTargetPop();
   EXPECT_EQ(druxTargetTop, 0);
+  EXPECT_EQ(druxTargetCurrent(), screen);
+  EXPECT_TRUE(druxTargetIsScreen(druxTargetCurrent()));
+  EXPECT_FALSE(druxTargetIsScreen(nullptr));
   EXPECT_EQ(boundFramebuffer(), 0);
   EXPECT_EQ(viewport(), (Viewport{0, 0, W, H}));
 

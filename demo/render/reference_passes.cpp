@@ -18,7 +18,7 @@ void referenceSetup(void) { oneTapProgram = druxBuildProgram("onetap", ONE_TAP_V
 
 // The screen is the bottom of the stack: drawn to without a push, so it
 // keeps its letter-box viewport.
-static int isScreen(const druxTarget *t) { return t == druxTargetStack[0]; }
+static int isScreen(const druxTarget *t) { return druxTargetIsScreen(t); }
 
 double referenceReplay(druxTarget *const *trace, int count)
 {
