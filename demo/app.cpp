@@ -76,7 +76,7 @@ void demoTick(void)
 {
   double r = musicRow(musicStream);
   app.frame.rowDrawn = r;
-  float t = (float)(r * 0.015625);
+  float t = (float)musicRowToTime(r);
   demoTimeline(t, r);
   if (t >= DEMO_END_TIME) druxQuit++;
 }

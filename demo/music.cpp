@@ -31,9 +31,9 @@ void musicStart(void)
   // A tune that ends early would freeze the picture before the end time
   // (a cut-off download, say): refuse it instead of hanging at its end.
   double seconds = platChannelBytes2Seconds(musicStream, platChannelGetLength(musicStream));
-  if (seconds * ROWS_PER_SECOND < DEMO_END_TIME * 64.0)
+  if (seconds * ROWS_PER_SECOND < musicTimeToRow(DEMO_END_TIME))
     druxFatalf("error opening tune %s: it lasts %.1f s, the show needs %.1f s", SOUNDTRACK_PATH, seconds,
-               DEMO_END_TIME * 64.0 / ROWS_PER_SECOND);
+               musicTimeToSeconds(DEMO_END_TIME));
   if (!musicOpenTracks()) {
     druxFatal("error initializing rocket");
     return;
@@ -53,7 +53,7 @@ double musicRow(PlatStream stream)
 {
   int64_t bytes = platChannelGetPosition(stream);
   double seconds = platChannelBytes2Seconds(stream, bytes);
-  return seconds * ROWS_PER_SECOND + 0.001;
+  return musicRowAtSeconds(seconds);
 }
 
 void musicPause(PlatStream stream, int pause)
@@ -66,7 +66,7 @@ void musicPause(PlatStream stream, int pause)
 
 void musicSeekRow(PlatStream stream, int row)
 {
-  double seconds = row / ROWS_PER_SECOND;
+  double seconds = musicRowsToSeconds(row);
   platChannelSetPosition(stream, platChannelSeconds2Bytes(stream, seconds));
 }
 

@@ -28,21 +28,21 @@ int main(int argc, char **argv)
     platSleep(16);
     double wall = platWallSeconds() - t0;
     double row = musicRow(s);
-    double step = (row - last) / 64.0;  // demo-time units
+    double step = musicRowToTime(row - last);  // demo-time units
     // How far a frame's step in music time strays from its step in wall time.
-    double jitter = fabs((row - last) / ROWS_PER_SECOND - (wall - lastWall));
+    double jitter = fabs(musicRowsToSeconds(row - last) - (wall - lastWall));
     if (jitter > maxJitter) maxJitter = jitter;
     lastWall = wall;
     if (step > maxStep) maxStep = step;
     sumStep += step;
     frames++;
     last = row;
-    double drift = (row - startRow) / ROWS_PER_SECOND - wall;
+    double drift = musicRowsToSeconds(row - startRow) - wall;
     if (fabs(drift) > fabs(maxDrift)) maxDrift = drift;
     if (wall >= seconds) {
       printf("played %.1f s: final drift %+.2f ms, largest drift %+.2f ms\n", wall, drift * 1000, maxDrift * 1000);
       printf("frames %ld, mean step %.5f units, largest step %.5f units (%.1f ms of music)\n", frames,
-             sumStep / frames, maxStep, maxStep * 64 / ROWS_PER_SECOND * 1000);
+             sumStep / frames, maxStep, musicTimeToSeconds(maxStep) * 1000);
       printf("largest difference between a frame's music step and its wall-time step: %.2f ms\n", maxJitter * 1000);
       break;
     }

@@ -128,7 +128,7 @@ void checkSeek(Soak &s, const Key &k, double before, int playing)
   if (target < 0) s.beforeStart++;
   if (target > s.endRow) s.pastEnd++;
   // Seeks clamp to the stream; a row reads back 0.001 above itself.
-  double want = target < 0 ? 0.001 : target > s.endRow ? s.endRow : target + 0.001;
+  double want = target < 0 ? ROW_READ_AHEAD : target > s.endRow ? s.endRow : target + ROW_READ_AHEAD;
   // While playing, the audio thread may have moved on a little since.
   double slack = playing ? 0.5 : 0.0005;
   if (after < want - 0.0005 || after > want + slack)
@@ -158,10 +158,10 @@ void frameTurn(Soak &s, int comparePicture)
   // The frame quits exactly when its row reaches the end time.
   double frameRow = after;   // paused: equal; playing: the frame read a row in [before, after]
   if (druxQuit) {
-    if (frameRow * 0.015625 < DEMO_END_TIME) failure("quit at row %.4f, before the end", frameRow);
+    if (musicRowToTime(frameRow) < DEMO_END_TIME) failure("quit at row %.4f, before the end", frameRow);
     s.endQuits++;
     druxQuit = 0;   // the soak goes on past the end
-  } else if (before * 0.015625 >= DEMO_END_TIME) {
+  } else if (musicRowToTime(before) >= DEMO_END_TIME) {
     failure("row %.4f is past the end but the frame did not quit", before);
   }
   if (!paused) return;
@@ -173,7 +173,7 @@ void frameTurn(Soak &s, int comparePicture)
   unsigned randAfter = druxRandState, grainAfter = grainSeed;
   druxRandState = rand;
   grainSeed = grain;
-  demoTimeline((float)(before * 0.015625), before);
+  demoTimeline((float)musicRowToTime(before), before);
   glFinish();
   readScreen(GL_BACK, s.fresh);
   druxRandState = randAfter;
@@ -210,7 +210,7 @@ int runKeys(long count, unsigned seed)
   warmDriver();
   platChannelPlay(musicStream, 0);
   Soak s;
-  s.endRow = platChannelBytes2Seconds(musicStream, platChannelGetLength(musicStream)) * ROWS_PER_SECOND + 0.001;
+  s.endRow = musicRowAtSeconds(platChannelBytes2Seconds(musicStream, platChannelGetLength(musicStream)));
   // The script's keys come from one generator, the frames between them
   // from another, so the key sequence depends on the seed alone.
   std::mt19937 script(seed), pace(seed + 1);

@@ -6,7 +6,7 @@
 #include "drux_passtrace.h"
 #include "drux_window.h"    // druxScreenWidth, druxScreenHeight
 #include "frame_stats.h"
-#include "music.h"          // DEMO_END_TIME
+#include "music.h"          // DEMO_END_TIME, musicTimeToRow
 #include "plat_clock.h"
 #include "reference_passes.h"
 #include "render_session.h"
@@ -51,7 +51,7 @@ static void stagePass(const std::vector<float> &times)
     stageClock.lastWall = platWallSeconds();
     stageClock.lastCpu = platCpuSeconds();
     demoStageMark = markStage;
-    renderFrame(t, 64.0 * (double)t);
+    renderFrame(t, musicTimeToRow(t));
     demoStageMark = nullptr;
   }
 }
@@ -104,7 +104,7 @@ int runBench(const RenderOptions &o, int stages)
   for (size_t i = 0; i < times.size(); i++) {
     druxPassTraceStart();
     double cpu = platCpuSeconds();
-    double spent = renderFrame(times[i], 64.0 * (double)times[i]);
+    double spent = renderFrame(times[i], musicTimeToRow(times[i]));
     demoCpu.push_back(platCpuSeconds() - cpu);
     druxPassTraceStop();
     if (i == 0) {

@@ -1,8 +1,8 @@
 #include <math.h>
 #include "frame_clock.h"
-#include "music.h"   // ROWS_PER_SECOND
+#include "music.h"   // music time
 
-double demoTimeSeconds(double t) { return t * 64.0 / ROWS_PER_SECOND; }
+double demoTimeSeconds(double t) { return musicTimeToSeconds(t); }
 
 FrameClock frameClockFor(double from, double to, double fps)
 {
@@ -16,6 +16,6 @@ FrameClock frameClockFor(double from, double to, double fps)
 
 double frameSeconds(const FrameClock &c, int n) { return c.startSeconds + (double)n / c.fps; }
 
-double frameRow(const FrameClock &c, int n) { return frameSeconds(c, n) * ROWS_PER_SECOND + 0.001; }
+double frameRow(const FrameClock &c, int n) { return musicRowAtSeconds(frameSeconds(c, n)); }
 
-float frameTime(const FrameClock &c, int n) { return (float)(frameRow(c, n) / 64.0); }
+float frameTime(const FrameClock &c, int n) { return (float)musicRowToTime(frameRow(c, n)); }

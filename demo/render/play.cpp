@@ -43,11 +43,11 @@ PlayReport playReport(const std::vector<PlayFrame> &frames)
     addScaleTime(r.scales, f.scale, period, 0.0);
     addScaleTime(r.scales, f.controlScale, 0.0, period);
     if (i > 0 && f.controlScale != frames[i - 1].controlScale) r.controlChanges++;
-    double lag = (f.rowShown - f.rowDrawn) / ROWS_PER_SECOND;
+    double lag = musicRowsToSeconds(f.rowShown - f.rowDrawn);
     lags.push_back(lag);
     if (i == 0 || lag > r.lagWorst) {
       r.lagWorst = lag;
-      r.lagWorstAt = f.rowDrawn / 64.0;
+      r.lagWorstAt = musicRowToTime(f.rowDrawn);
     }
   }
   std::stable_sort(r.scales.begin(), r.scales.end(),
@@ -70,7 +70,7 @@ PlayReport playReport(const std::vector<PlayFrame> &frames)
     int count = (int)(i - first + 1);
     if (r.worstWindowFrames < 0 || count < r.worstWindowFrames) {
       r.worstWindowFrames = count;
-      r.worstWindowAt = frames[i].rowDrawn / 64.0;
+      r.worstWindowAt = musicRowToTime(frames[i].rowDrawn);
     }
   }
   return r;
@@ -136,7 +136,7 @@ int runPlay(const RenderOptions &o)
     if (demoLoopTurn()) continue;   // a message, not a frame
     const DemoFrameInfo *f = demoLastFrame();
     frames.push_back(PlayFrame{f->start, f->shown, f->rowDrawn, f->rowShown, f->scale, f->controlScale});
-    if (f->rowDrawn / 64.0 >= o.to) break;
+    if (musicRowToTime(f->rowDrawn) >= o.to) break;
   }
   int w = druxScreenWidth, h = druxScreenHeight;
   demoShutdown();

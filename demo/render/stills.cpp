@@ -3,6 +3,7 @@
 #include "drux_window.h"   // druxScreenWidth, druxScreenHeight
 #include "frame_clock.h"
 #include "frame_stats.h"
+#include "music.h"         // musicTimeToRow
 #include "plat_path.h"     // platAbsolutePath, platMakeDirectory
 #include "png_write.h"
 #include "render_session.h"
@@ -35,7 +36,7 @@ int renderStills(const RenderOptions &o)
   std::vector<unsigned char> pixels;
   for (size_t i = 0; ok && i < o.times.size(); i++) {
     float t = o.times[i];
-    renderFrame(t, 64.0 * (double)t);
+    renderFrame(t, musicTimeToRow(t));
     readFrame(pixels);
     char path[4200];
     if (many)
