@@ -84,6 +84,17 @@ static void drawRollingCube(float tt, const RollingCube *cube, int slot)
   glPopMatrix();
 }
 
+// The view of a floor cube: `toClip` (projection times the floor's model-view)
+// after its move to (x, y, z) and its scale 0.99, stretched by sy along y.
+static void cubeClip(const float toClip[16], float x, float y, float z, float sy, float clip[16])
+{
+  const float scale[3] = {0.99f, 0.99f * sy, 0.99f};
+  for (int r = 0; r < 4; r++) {
+    for (int a = 0; a < 3; a++) clip[4 * a + r] = toClip[4 * a + r] * scale[a];
+    clip[12 + r] = toClip[r] * x + toClip[4 + r] * y + toClip[8 + r] * z + toClip[12 + r];
+  }
+}
+
 void drawBlockFloor(float x, float tt, int mode)
 {
   FloorMotion motion = floorMotion(x, tt);
@@ -96,30 +107,51 @@ void drawBlockFloor(float x, float tt, int mode)
   glRotatef(-90 * view.beta, 1, 0, 0);
   if (tt >= 18.25f && tt < 22) glRotatef(floorTilt(tt), 1, 0, 0);
   glScalef(5, 5, 5);
-  for (int i = 6 - ig; i >= -8 - ig; i--) {
-    int u = i + ig;
-    for (int j = -8; j <= 7; j++) {
-      glPushMatrix();
-      glTranslatef((float)(2 * j), -4, 2 * i + 2 * motion.g);
-      glTranslatef(1, 0, 0);
-      glScalef(0.99f, 0.99f, 0.99f);
-      float lift = 0;
-      FloorLift row;
-      if (floorLiftRow(mode, u, &row)) {
-        int first, end;
-        floorColumnBand(j, &first, &end);
-        lift = spectrumLevel(tt - row.timeOffset, (float)first, (float)end) / row.divisor;
-        glScalef(1, 1 + row.stretch * lift, 1);
-      }
-      FloorCell cell = floorCell(motion.g, x, view, i, j, lift);
-      if (u == 3 && j >= -4 && j <= 3 && motion.f != 0) {
-        RollingCube cube = rollingCube(motion, &cell, i, j);
-        drawRollingCube(tt, &cube, j + 4);
-      }
-      glColor3f(cell.colour[0], cell.colour[1], cell.colour[2]);
-      druxCallMesh(cubeMesh);
-      glPopMatrix();
+  float modelview[16], projection[16], toClip[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  for (int c = 0; c < 4; c++)
+    for (int r = 0; r < 4; r++) {
+      float sum = 0;
+      for (int k = 0; k < 4; k++) sum += projection[4 * k + r] * modelview[4 * c + k];
+      toClip[4 * c + r] = sum;
     }
+  // Nearest cells first, so the depth test spares the shading of the faces
+  // they hide; in row and column order up to a fifth of the floor's pixels
+  // were shaded twice.
+  FloorCellOrder cells[FLOOR_CELLS_MAX];
+  int count = floorDrawOrder(modelview, motion.g, 6 - ig, -8 - ig, cells);
+  for (int c = 0; c < count; c++) {
+    int i = cells[c].i, j = cells[c].j;
+    int u = i + ig;
+    float lift = 0, stretch = 1;
+    FloorLift row;
+    int lifted = floorLiftRow(mode, u, &row);
+    if (lifted) {
+      int first, end;
+      floorColumnBand(j, &first, &end);
+      lift = spectrumLevel(tt - row.timeOffset, (float)first, (float)end) / row.divisor;
+      stretch = 1 + row.stretch * lift;
+    }
+    int rolling = u == 3 && j >= -4 && j <= 3 && motion.f != 0;
+    // Cubes out of view cost a draw each and give nothing; a rolling cube
+    // may roll into view, so its cell is always drawn.
+    float clip[16];
+    cubeClip(toClip, (float)(2 * j + 1), -4, 2 * i + 2 * motion.g, stretch, clip);
+    if (!rolling && floorBoxHidden(clip)) continue;
+    glPushMatrix();
+    glTranslatef((float)(2 * j), -4, 2 * i + 2 * motion.g);
+    glTranslatef(1, 0, 0);
+    glScalef(0.99f, 0.99f, 0.99f);
+    if (lifted) glScalef(1, stretch, 1);
+    FloorCell cell = floorCell(motion.g, x, view, i, j, lift);
+    if (rolling) {
+      RollingCube cube = rollingCube(motion, &cell, i, j);
+      drawRollingCube(tt, &cube, j + 4);
+    }
+    glColor3f(cell.colour[0], cell.colour[1], cell.colour[2]);
+    druxCallMesh(cubeMesh);
+    glPopMatrix();
   }
   glPopMatrix();
 }

@@ -26,6 +26,20 @@ void floorColumnBand(int j, int *first, int *end);
 struct FloorCell { float colour[3], other[3], v; };
 FloorCell floorCell(float g, float x, FloorView view, int i, int j, float G);
 
+// The floor's cells nearest the eye first, so the depth test spares the
+// shading of what they cover. Cell (i, j) has its middle at (2 j + 1, -4,
+// 2 i + 2 g) under `modelview` (column-major, as GL gives it); rows i run
+// from first down to last, columns j from -8 to 7. Fills cells[] (room for
+// FLOOR_CELLS_MAX) and returns the count.
+struct FloorCellOrder { float distance; int i, j; };
+constexpr int FLOOR_CELLS_MAX = 15 * 16;
+int floorDrawOrder(const float modelview[16], float g, int first, int last, FloorCellOrder *cells);
+
+// Whether the box [-1, 1]^3 under `clip` (projection times model-view,
+// column-major) lies wholly outside one side of the view volume: then it
+// gives no pixel and its draw can be left out.
+int floorBoxHidden(const float clip[16]);
+
 // The rolling cube on a cell in phase f != 0: its colour, quarter-turn roll
 // Y (0 to 1) and shift Z along the floor.
 struct RollingCube { float colour[3], roll, shift; };

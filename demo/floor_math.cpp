@@ -1,7 +1,8 @@
-// The block floor's numbers: scroll, envelopes, cell colours, rolling cubes
-// and the block pictures' tiles and blocks.
+// The block floor's numbers: scroll, envelopes, cell colours, draw order and
+// view test, rolling cubes and the block pictures' tiles and blocks.
 #include <math.h>
 #include <stdlib.h>
+#include <algorithm>  // std::stable_sort
 #include "drux_math.h"
 #include "drux_types.h"
 #include "floor.h"
@@ -95,6 +96,48 @@ FloorCell floorCell(float g, float x, FloorView view, int i, int j, float G)
   }
   cell.v = v;
   return cell;
+}
+
+int floorDrawOrder(const float modelview[16], float g, int first, int last, FloorCellOrder *cells)
+{
+  const float *m = modelview;
+  int n = 0;
+  for (int i = first; i >= last && n + 16 <= FLOOR_CELLS_MAX; i--)
+    for (int j = -8; j <= 7; j++) {
+      float x = (float)(2 * j + 1), y = -4.0f, z = 2 * i + 2 * g;
+      float ex = m[0] * x + m[4] * y + m[8] * z + m[12];
+      float ey = m[1] * x + m[5] * y + m[9] * z + m[13];
+      float ez = m[2] * x + m[6] * y + m[10] * z + m[14];
+      cells[n++] = {ex * ex + ey * ey + ez * ez, i, j};
+    }
+  // Ties keep the rows' and columns' own order, so the order is the same on
+  // every machine.
+  std::stable_sort(cells, cells + n,
+                   [](const FloorCellOrder &a, const FloorCellOrder &b) { return a.distance < b.distance; });
+  return n;
+}
+
+int floorBoxHidden(const float clip[16])
+{
+  // Per side of the view volume, the corners beyond it: x < -w, x > w, and
+  // so on. All eight beyond one side and the box is out of view, wherever
+  // w's sign puts them.
+  int beyond[6] = {0, 0, 0, 0, 0, 0};
+  for (int k = 0; k < 8; k++) {
+    float p[3] = {k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f};
+    float c[4];
+    for (int r = 0; r < 4; r++) c[r] = clip[r] * p[0] + clip[4 + r] * p[1] + clip[8 + r] * p[2] + clip[12 + r];
+    // A little slack, so that rounding apart from GL's never drops a box
+    // that just reaches into view.
+    float w = c[3] + 1e-5f * fabsf(c[3]);
+    for (int a = 0; a < 3; a++) {
+      beyond[2 * a] += c[a] < -w;
+      beyond[2 * a + 1] += c[a] > w;
+    }
+  }
+  for (int side = 0; side < 6; side++)
+    if (beyond[side] == 8) return 1;
+  return 0;
 }
 
 RollingCube rollingCube(FloorMotion motion, const FloorCell *cell, int i, int j)

@@ -1,15 +1,20 @@
 // What the scenes hand to GL: the sun, the block pictures and the floor's
-// music rows, caught with GL feedback; and what the overlays hand to the
+// music rows, caught with GL feedback; the floor's cubes nearest first and
+// those out of view left out; and what the overlays hand to the
 // combine pass: the grain's texture shift and random sequence, the glow
 // gradients' colours and their window.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>
+#include "drux_core.h"  // druxBlack
+#include "drux_ext.h"   // druxGetProc for the occlusion queries
 #include "drux_gl.h"
 #include "drux_math.h"
 #include "drux_mesh.h"
 #include "drux_state.h"
 #include "drux_window.h"
+#include "envelopes.h"  // floorArgs
+#include "floor.h"
 #include "gl_context.h"
 #include "programs.h"
 #include "resources.h"
@@ -216,6 +221,119 @@ TEST_F(SceneDraw, OnlyModeOneLiftsTheMusicRows)
     lifted = std::max(lifted, floorTop({t, t, 1}));
   }
   EXPECT_GT(lifted, flatTop + 1);
+}
+
+// Fragments that passed the depth test while draw() ran.
+GLuint samplesPassed(void (*draw)(void *), void *arg)
+{
+  auto gen = (PFNGLGENQUERIESPROC)druxGetProc("glGenQueries");
+  auto begin = (PFNGLBEGINQUERYPROC)druxGetProc("glBeginQuery");
+  auto end = (PFNGLENDQUERYPROC)druxGetProc("glEndQuery");
+  auto result = (PFNGLGETQUERYOBJECTUIVPROC)druxGetProc("glGetQueryObjectuiv");
+  static GLuint query;
+  if (!query) gen(1, &query);
+  begin(GL_SAMPLES_PASSED, query);
+  draw(arg);
+  end(GL_SAMPLES_PASSED);
+  GLuint n = 0;
+  result(query, GL_QUERY_RESULT, &n);
+  return n;
+}
+
+TEST_F(SceneDraw, FloorShadesEachPixelOnce)
+{
+  // The demo's camera at the end of the fly-in, the floor's own depth state.
+  // Drawn far cubes first, the near ones shade their pixels a second time:
+  // up to a fifth more fragments than pixels. Scene times outside the
+  // rolling cubes, with the floor ahead, turning and from above.
+  druxCamera cam = druxCameraDefault(0.0f);
+  cam.eye[2] = 100.0f;
+  cam.target[1] = 0.0f;
+  cam.znear = 1.0f;
+  cam.zfar = 10000.0f;
+  cam.fov = 40.0f;
+  cam.roll = 0.0f;
+  for (float t : {6.0f, 8.0f, 12.0f, 16.0f, 24.0f, 28.0f, 30.0f}) {
+    druxReset(&druxBlack);
+    druxCameraApply(&cam);
+    FloorArgs args = floorArgs(t);
+    ASSERT_TRUE(args.draw) << t;
+    FloorCall call = {args.x, t, args.mode};
+    auto draw = [](void *a) {
+      FloorCall *c = (FloorCall *)a;
+      drawBlockFloor(c->x, c->tt, c->mode);
+    };
+    GLuint shaded = samplesPassed(draw, &call);
+    // Again over the finished depth: each covered pixel passes once.
+    glDepthFunc(GL_EQUAL);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    GLuint covered = samplesPassed(draw, &call);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    EXPECT_GT(covered, 320u * 180u / 10) << t;
+    EXPECT_EQ(shaded, covered) << t;
+  }
+}
+
+TEST_F(SceneDraw, FloorBoxesOutOfViewAreLeftOut)
+{
+  // The box [-1, 1]^3 moved and scaled under a 40-degree view down -z.
+  struct Case { float x, y, z, scale; int hidden; } cases[] = {
+    {0, 0, -50, 1, 0},                 // ahead
+    {0, 0, 50, 1, 1},                  // behind the eye
+    {-500, 0, -50, 1, 1},              // far to the left
+    {0, 500, -50, 1, 1},               // far above
+    {0, 0, -20000, 1, 1},              // beyond the far plane
+    {-32.9f, 0, -50, 1, 0},            // its right edge reaches over the left side
+    {-35.5f, 0, -50, 1, 1},            // wholly past the left side
+    {0, 0, 0, 2, 0},                   // around the eye
+    {0, 0, -1.5f, 1, 0},               // through the near plane
+  };
+  for (const Case &c : cases) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(40, 16 / 9.0, 1, 10000);
+    glTranslatef(c.x, c.y, c.z);
+    glScalef(c.scale, c.scale, c.scale);
+    float clip[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, clip);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_EQ(floorBoxHidden(clip), c.hidden) << c.x << " " << c.y << " " << c.z;
+  }
+}
+
+TEST_F(SceneDraw, FloorCellsComeInOrderOfDistance)
+{
+  // A view from the side, one from above and one tilted: every cell once,
+  // each no farther than the next.
+  const float views[][4] = {{0, 0, 1, 0}, {-90, 1, 0, 0}, {-30, 1, 0.2f, 0}};
+  for (const auto &v : views) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -100);
+    glRotatef(v[0], v[1], v[2], v[3]);
+    glScalef(5, 5, 5);
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    FloorCellOrder cells[FLOOR_CELLS_MAX];
+    int n = floorDrawOrder(m, 3.25f, 3, -11, cells);
+    ASSERT_EQ(n, 15 * 16);
+    std::vector<int> seen(15 * 16, 0);
+    for (int k = 0; k < n; k++) {
+      const FloorCellOrder &c = cells[k];
+      ASSERT_TRUE(c.i <= 3 && c.i >= -11 && c.j >= -8 && c.j <= 7);
+      seen[(3 - c.i) * 16 + c.j + 8]++;
+      float x = 2.0f * c.j + 1, y = -4, z = 2 * c.i + 2 * 3.25f;
+      float ex = m[0] * x + m[4] * y + m[8] * z + m[12], ey = m[1] * x + m[5] * y + m[9] * z + m[13],
+            ez = m[2] * x + m[6] * y + m[10] * z + m[14];
+      EXPECT_NEAR(c.distance, ex * ex + ey * ey + ez * ez, 1e-2f * c.distance);
+      if (k > 0) {
+        EXPECT_LE(cells[k - 1].distance, c.distance);
+      }
+    }
+    for (int s : seen) EXPECT_EQ(s, 1);
+  }
 }
 
 }  // namespace
