@@ -3,6 +3,7 @@
 #include <math.h>
 #include "drux_gl.h"
 #include "drux_mesh.h"    // druxDrawMesh
+#include "drux_scale.h"   // druxTargetArea: sprite sizes follow the drawn width
 #include "drux_shader.h"  // druxBindSampler
 #include "drux_state.h"
 #include "drux_types.h"
@@ -62,7 +63,11 @@ void drawParticles(float t, float fade, int choice)
 
     float lx = (float)sin(4.247 * t), ly = (float)sin(3.123 * t), lz = (float)sin(2.723 * t);
     float inv = (float)(1.0 / sqrt((double)lx * lx + (double)ly * ly + (double)lz * lz));
-    glUniform1fARB(glGetUniformLocationARB(program, "psize"), (float)(druxScreenWidth / 640));
+    // Sprite sizes are in target pixels: when the picture is drawn narrower
+    // than the screen (below render scale 1) they shrink with it, so they
+    // keep their size on the screen.
+    float drawn = (float)druxTargetArea(sceneTarget).width / (float)druxScreenWidth;
+    glUniform1fARB(glGetUniformLocationARB(program, "psize"), (float)(druxScreenWidth / 640) * drawn);
     glUniform3fARB(glGetUniformLocationARB(program, "lpos"), lx * inv, ly * inv, lz * inv);
     glUniform1fARB(glGetUniformLocationARB(program, "time"), t);
     glUniform1fARB(glGetUniformLocationARB(program, "fadein"), fade);
@@ -92,7 +97,13 @@ void drawParticles(float t, float fade, int choice)
     for (int first = 0; first < particleCount; first += PARTICLE_CHUNK) {
       int count = particleCount - first < PARTICLE_CHUNK ? particleCount - first : PARTICLE_CHUNK;
       glDrawArrays(GL_POINTS, first, count);
-      glFlush();
+      // Every fourth chunk waits for the rasterizer: flushes alone let the
+      // driver queue the point data of many chunks, and how much it keeps
+      // resident then depends on its threads' timing.
+      if ((first / PARTICLE_CHUNK) % 4 == 3)
+        glFinish();
+      else
+        glFlush();
     }
     GLenum restore[2] = {(GLenum)buffers[0], (GLenum)buffers[1]};
     if (glDrawBuffersARB) glDrawBuffersARB(2, restore);
