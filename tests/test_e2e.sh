@@ -160,17 +160,21 @@ expect_fatal_box() {  # TEXT [SHOT]
   dismiss_fatal_box "$BOX"
 }
 
+# The program looks for data/ in its working directory and beside itself:
+# a copy of both without one file, in $RUN.
+run_dir_without() {  # NAME FILE
+  RUN=$TMP/$1
+  mkdir -p "$RUN/data"
+  cp "$BIN" "$RUN/quenzal"
+  for f in "$ROOT"/data/*; do
+    [ "$(basename "$f")" = "$2" ] || ln -s "$f" "$RUN/data/"
+  done
+}
+
 # --- A missing soundtrack --------------------------------------------------
 echo "A missing data file ends with an error box and exit code 1"
 started=$SECONDS
-# The program looks for data/ in its working directory and beside itself:
-# give it a copy of both without the soundtrack.
-RUN=$TMP/run
-mkdir -p "$RUN/data"
-cp "$BIN" "$RUN/quenzal"
-for f in "$ROOT"/data/*; do
-  [ "$(basename "$f")" = soundtrack.mp3 ] || ln -s "$f" "$RUN/data/"
-done
+run_dir_without run soundtrack.mp3
 start_app "$RUN" "$RUN/quenzal"
 expect_fatal_box "error opening tune" "$SHOTS/error-box.png"
 echo "  ok ($((SECONDS - started)) s)"
@@ -186,12 +190,7 @@ echo "A message box takes the keyboard: Return closes one, Escape the next"
 started=$SECONDS
 # Under the developer override a missing image gives its box twice (its
 # colour and its alpha), and the show goes on.
-RUN=$TMP/warn
-mkdir -p "$RUN/data"
-cp "$BIN" "$RUN/quenzal"
-for f in "$ROOT"/data/*; do
-  [ "$(basename "$f")" = pallo.jpg ] || ln -s "$f" "$RUN/data/"
-done
+run_dir_without warn pallo.jpg
 box_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 OVERRIDE=1 start_app "$RUN" "$RUN/quenzal"
 wait_for_dialog

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <filesystem>  // removing the fixture directory at exit
+#include <functional>
 #include <string>
 #include <vector>
 #include "drux_core.h"
@@ -24,9 +25,11 @@ std::string tempDir()
   return dir;
 }
 
-// Writes a baseline JPEG: RGB (components 3) or greyscale (components 1).
-std::string writeJpeg(const char *name, int width, int height, int components,
-                      unsigned char (*texel)(int x, int y, int c))
+// Writes a baseline JPEG of `components` values a pixel given as `in`,
+// stored as `stored`; adobe: with Adobe's marker, as Photoshop writes CMYK
+// (inverted: 255 is no ink).
+std::string writeJpegAs(const char *name, int width, int height, int components, J_COLOR_SPACE in,
+                        J_COLOR_SPACE stored, int adobe, const std::function<unsigned char(int, int, int)> &texel)
 {
   std::string path = tempDir() + "/" + name;
   FILE *f = fopen(path.c_str(), "wb");
@@ -38,8 +41,10 @@ std::string writeJpeg(const char *name, int width, int height, int components,
   info.image_width = width;
   info.image_height = height;
   info.input_components = components;
-  info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  info.in_color_space = in;
   jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, stored);
+  info.write_Adobe_marker = adobe ? TRUE : FALSE;
   jpeg_set_quality(&info, 95, TRUE);
   jpeg_start_compress(&info, TRUE);
   std::vector<unsigned char> row(width * components);
@@ -55,40 +60,20 @@ std::string writeJpeg(const char *name, int width, int height, int components,
   return path;
 }
 
-// A flat w x h JPEG of one pixel value, written in any colour space
-// (components values a pixel); adobe: with Adobe's marker, as Photoshop
-// writes CMYK (inverted: 255 is no ink).
+// RGB (components 3) or greyscale (components 1), as the art is.
+std::string writeJpeg(const char *name, int width, int height, int components,
+                      unsigned char (*texel)(int x, int y, int c))
+{
+  // Stored as libjpeg's defaults store them: colour as YCbCr.
+  if (components == 3) return writeJpegAs(name, width, height, 3, JCS_RGB, JCS_YCbCr, 0, texel);
+  return writeJpegAs(name, width, height, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, 0, texel);
+}
+
+// A flat 16 x 8 picture of one pixel value in any colour space.
 std::string writeFlatJpeg(const char *name, int components, J_COLOR_SPACE in, J_COLOR_SPACE stored, int adobe,
                           const unsigned char *pixel)
 {
-  const int w = 16, h = 8;
-  std::string path = tempDir() + "/" + name;
-  FILE *f = fopen(path.c_str(), "wb");
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, f);
-  info.image_width = w;
-  info.image_height = h;
-  info.input_components = components;
-  info.in_color_space = in;
-  jpeg_set_defaults(&info);
-  jpeg_set_colorspace(&info, stored);
-  info.write_Adobe_marker = adobe ? TRUE : FALSE;
-  jpeg_set_quality(&info, 95, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row((size_t)w * components);
-  for (int x = 0; x < w; x++)
-    for (int c = 0; c < components; c++) row[(size_t)x * components + c] = pixel[c];
-  for (int y = 0; y < h; y++) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  fclose(f);
-  return path;
+  return writeJpegAs(name, 16, 8, components, in, stored, adobe, [pixel](int, int, int c) { return pixel[c]; });
 }
 
 unsigned char gradient(int x, int y, int c) { return (unsigned char)(c == 0 ? x * 8 : c == 1 ? y * 16 : 255 - x * 4); }
