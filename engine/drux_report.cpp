@@ -44,17 +44,23 @@ void druxReportFatal(druxReport *report, const char *text)
     druxFatal(text);
 }
 
+// Recorded for later, or shown at once without a report.
+static void reportv(druxReport *report, char kind, void (*show)(const char *), const char *format, va_list args)
+{
+  if (report) {
+    appendv(report, kind, format, args);
+  } else {
+    char text[8000];
+    vsnprintf(text, sizeof(text), format, args);
+    show(text);
+  }
+}
+
 void druxReportFatalf(druxReport *report, const char *format, ...)
 {
   va_list args;
   va_start(args, format);
-  if (report) {
-    appendv(report, 'F', format, args);
-  } else {
-    char text[8000];
-    vsnprintf(text, sizeof(text), format, args);
-    druxFatal(text);
-  }
+  reportv(report, 'F', druxFatal, format, args);
   va_end(args);
 }
 
@@ -62,13 +68,7 @@ void druxReportWarnf(druxReport *report, const char *format, ...)
 {
   va_list args;
   va_start(args, format);
-  if (report) {
-    appendv(report, 'W', format, args);
-  } else {
-    char text[8000];
-    vsnprintf(text, sizeof(text), format, args);
-    druxWarn(text);
-  }
+  reportv(report, 'W', druxWarn, format, args);
   va_end(args);
 }
 
