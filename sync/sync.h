@@ -35,4 +35,8 @@ const char *sync_track_file_name(const char *prefix, const char *name);
 int sync_load_track(sync_track *track, const char *path);
 int sync_search_key(const sync_track *track, int row);
 float sync_get_value(const sync_track *track, double row);
+// The key at row set (replacing one there) or deleted, rows kept in order.
+// 0 when memory runs out, or when there is no key to delete.
+int sync_set_key(sync_track *track, int row, float value, int type);
+int sync_delete_key(sync_track *track, int row);
 int sync_get_int(const sync_track *track, double row);
