@@ -16,3 +16,6 @@ int platMakeDirectory(const char *path);
 int platAbsolutePath(const char *path, char *out, int size);
 // Deletes a file; 1 on success.
 int platRemoveFile(const char *path);
+// Puts `from` in the place of `to` in one step: a reader sees the old file
+// or the new one, never a mix. 1 on success.
+int platReplaceFile(const char *from, const char *to);

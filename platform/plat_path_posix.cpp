@@ -45,3 +45,5 @@ int platAbsolutePath(const char *path, char *out, int size)
 }
 
 int platRemoveFile(const char *path) { return unlink(path) == 0; }
+
+int platReplaceFile(const char *from, const char *to) { return rename(from, to) == 0; }

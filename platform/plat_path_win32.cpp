@@ -43,3 +43,8 @@ int platAbsolutePath(const char *path, char *out, int size)
 }
 
 int platRemoveFile(const char *path) { return DeleteFileA(path) != 0; }
+
+int platReplaceFile(const char *from, const char *to)
+{
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}

@@ -87,6 +87,47 @@ int sync_load_track(sync_track *t, const char *path)
   return 0;
 }
 
+static void put32(unsigned char *b, uint32_t v)
+{
+  b[0] = (unsigned char)v;
+  b[1] = (unsigned char)(v >> 8);
+  b[2] = (unsigned char)(v >> 16);
+  b[3] = (unsigned char)(v >> 24);
+}
+
+int sync_write_track(const sync_track *t, FILE *f)
+{
+  unsigned char head[4];
+  put32(head, (uint32_t)t->num_keys);
+  if (fwrite(head, 1, 4, f) != 4) return 0;
+  for (int i = 0; i < t->num_keys; i++) {
+    unsigned char k[9];
+    uint32_t bits;
+    memcpy(&bits, &t->keys[i].value, 4);
+    put32(k, (uint32_t)t->keys[i].row);
+    put32(k + 4, bits);
+    k[8] = (unsigned char)(signed char)t->keys[i].type;
+    if (fwrite(k, 1, 9, f) != 9) return 0;
+  }
+  return 1;
+}
+
+int sync_save_track(const sync_track *t, const char *path, int (*replace)(const char *from, const char *to))
+{
+  char temporary[SYNC_PATH_MAX + 8];
+  int n = snprintf(temporary, sizeof(temporary), "%s.new", path ? path : "");
+  if (!path || n < 0 || n >= (int)sizeof(temporary)) return 0;
+  FILE *f = fopen(temporary, "wb");
+  if (!f) return 0;
+  int ok = sync_write_track(t, f);
+  ok = fflush(f) == 0 && ok;
+  ok = fclose(f) == 0 && ok;
+  // Only a whole file takes the track file's place; a failed one goes.
+  if (ok) ok = replace(temporary, path);
+  if (!ok) remove(temporary);
+  return ok;
+}
+
 sync_track *sync_request_track(sync_device *d, const char *name)
 {
   int i = sync_find_track(d, name);

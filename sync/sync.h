@@ -1,6 +1,7 @@
 // Sync tracks: named key lists on music rows, read once from track files
 // (prefix + "_" + name + ".track") and interpolated at fractional rows.
 #pragma once
+#include <stdio.h>  // FILE
 
 enum sync_key_type { KEY_STEP = 0, KEY_LINEAR = 1, KEY_SMOOTH = 2, KEY_RAMP = 3 };
 
@@ -33,6 +34,14 @@ const char *sync_track_file_name(const char *prefix, const char *name);
 // 0 on success, 1 when the file cannot be opened; damaged files keep their
 // whole, well-ordered leading keys.
 int sync_load_track(sync_track *track, const char *path);
+// The track in the file format sync_load_track reads: a little-endian key
+// count, then per key its row, its value's bits and its type byte.
+// 1 when every byte was written.
+int sync_write_track(const sync_track *track, FILE *f);
+// Writes path + ".new" whole, then has `replace` put it in the place of
+// path in one step (platReplaceFile), so a crash never leaves half a file.
+// 1 on success; on failure the old file is untouched and ".new" removed.
+int sync_save_track(const sync_track *track, const char *path, int (*replace)(const char *from, const char *to));
 int sync_search_key(const sync_track *track, int row);
 float sync_get_value(const sync_track *track, double row);
 // The key at row set (replacing one there) or deleted, rows kept in order.

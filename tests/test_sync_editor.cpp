@@ -6,8 +6,12 @@
 #include <string.h>
 #include <string>
 #include <vector>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>  // access, rmdir
 #include "editor_apply.h"
 #include "editor_protocol.h"
+#include "plat_path.h"  // platReplaceFile
 #include "sync.h"
 
 namespace {
@@ -171,4 +175,51 @@ TEST(SyncKeys, TheEditorsKeyCommandsAreCheckedAgainstTheTracks)
   }
   EXPECT_EQ(d->tracks[0]->num_keys, 0);
   EXPECT_EQ(d->tracks[1]->num_keys, 0);
+}
+
+namespace {
+
+int refuseReplace(const char *, const char *) { return 0; }
+
+std::string tempTrackDir()
+{
+  char pattern[] = "/tmp/quenzal-tracks-XXXXXX";
+  return mkdtemp(pattern) ? std::string(pattern) : std::string();
+}
+
+}  // namespace
+
+// Saved tracks read back exactly with the player's reader; a save that
+// cannot finish leaves the old file whole and no temporary behind.
+TEST(SyncSave, ReadsBackExactlyAndNeverLeavesHalfAFile)
+{
+  std::string dir = tempTrackDir();
+  ASSERT_FALSE(dir.empty());
+  std::string path = dir + "/sync_test.track";
+  std::vector<track_key> keys = {{-64, -0.0f, KEY_STEP}, {0, 1e30f, KEY_LINEAR}, {5, 0.25f, KEY_SMOOTH},
+                                 {INT_MAX, -3.5f, KEY_RAMP}};
+  sync_track t = {(char *)"test", keys.data(), (int)keys.size()};
+  ASSERT_EQ(sync_save_track(&t, path.c_str(), platReplaceFile), 1);
+
+  sync_track back = {(char *)"back", nullptr, 0};
+  ASSERT_EQ(sync_load_track(&back, path.c_str()), 0);
+  ASSERT_EQ(back.num_keys, (int)keys.size());
+  for (size_t i = 0; i < keys.size(); i++) {
+    EXPECT_EQ(back.keys[i].row, keys[i].row) << i;
+    EXPECT_EQ(bitsOf(back.keys[i].value), bitsOf(keys[i].value)) << i;
+    EXPECT_EQ(back.keys[i].type, keys[i].type) << i;
+  }
+
+  // The replace step fails: the file keeps its four keys.
+  sync_track one = {(char *)"one", keys.data(), 1};
+  EXPECT_EQ(sync_save_track(&one, path.c_str(), refuseReplace), 0);
+  EXPECT_NE(access((path + ".new").c_str(), F_OK), 0) << "the temporary is left behind";
+  ASSERT_EQ(sync_load_track(&back, path.c_str()), 0);
+  EXPECT_EQ(back.num_keys, (int)keys.size());
+
+  // Nowhere to write: refused, nothing made.
+  EXPECT_EQ(sync_save_track(&one, (dir + "/no/such/dir/x.track").c_str(), platReplaceFile), 0);
+  free(back.keys);
+  remove(path.c_str());
+  rmdir(dir.c_str());
 }
