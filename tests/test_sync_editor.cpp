@@ -11,6 +11,7 @@
 #include <unistd.h>  // access, rmdir
 #include "editor_apply.h"
 #include "editor_protocol.h"
+#include "editor_session.h"
 #include "plat_path.h"  // platReplaceFile
 #include "sync.h"
 
@@ -222,4 +223,127 @@ TEST(SyncSave, ReadsBackExactlyAndNeverLeavesHalfAFile)
   free(back.keys);
   remove(path.c_str());
   rmdir(dir.c_str());
+}
+
+namespace {
+
+// What the session did through its io, for the tests to read.
+struct Recorder {
+  Bytes sent;
+  std::vector<int> rows, pauses;
+  int saves = 0, saveResult = 1, sendResult = 1;
+};
+
+sync_editor_io recorderIO(Recorder *r)
+{
+  sync_editor_io io;
+  io.send = [](void *c, const unsigned char *b, size_t n) {
+    Recorder *r = (Recorder *)c;
+    if (!r->sendResult) return 0;
+    r->sent.insert(r->sent.end(), b, b + n);
+    return 1;
+  };
+  io.set_row = [](void *c, int row) { ((Recorder *)c)->rows.push_back(row); };
+  io.pause = [](void *c, int p) { ((Recorder *)c)->pauses.push_back(p); };
+  io.save = [](void *c) {
+    Recorder *r = (Recorder *)c;
+    r->saves++;
+    return r->saveResult;
+  };
+  io.context = r;
+  return io;
+}
+
+Bytes text(const char *s) { return Bytes(s, s + strlen(s)); }
+
+sync_device *twoTracks()
+{
+  sync_device *d = sync_open_device("/nonexistent/sync");
+  sync_request_track(d, "partikle");
+  sync_request_track(d, "partfx");
+  return d;
+}
+
+}  // namespace
+
+// The editor's side of one session, fed whole and then one byte at a
+// time: the greeting, the track requests in order, keys, rows, pauses and
+// a save all come out the same.
+TEST(SyncEditorSession, AWholeSessionInOnePieceOrByteByByte)
+{
+  Bytes editor = cat({text("hello, demo!"), {0}, be32(1), be32(32), be32(bitsOf(2.0f)), {1}, {3}, be32(640),
+                      {4, 1}, {0}, be32(0), be32(0), be32(bitsOf(-1.0f)), {0}, {1}, be32(1), be32(32), {5},
+                      {4, 0}});
+  for (size_t piece : {editor.size(), (size_t)1, (size_t)5}) {
+    SCOPED_TRACE(testing::Message() << "pieces of " << piece);
+    sync_device *d = twoTracks();
+    Recorder r;
+    sync_editor_io io = recorderIO(&r);
+    sync_editor_session s;
+    ASSERT_EQ(sync_editor_begin(&s, &io), 1);
+    EXPECT_EQ(r.sent, text("hello, synctracker!"));
+    r.sent.clear();
+    const char *why = nullptr;
+    for (size_t at = 0; at < editor.size(); at += piece) {
+      size_t n = editor.size() - at < piece ? editor.size() - at : piece;
+      ASSERT_EQ(sync_editor_receive(&s, d, editor.data() + at, n, &io, &why), 1) << (why ? why : "");
+    }
+    EXPECT_EQ(r.sent, cat({{2}, be32(8), text("partikle"), {2}, be32(6), text("partfx")}));
+    EXPECT_EQ(r.rows, std::vector<int>{640});
+    EXPECT_EQ(r.pauses, (std::vector<int>{1, 0}));
+    EXPECT_EQ(r.saves, 1);
+    ASSERT_EQ(d->tracks[0]->num_keys, 1);
+    EXPECT_EQ(d->tracks[0]->keys[0].value, -1.0f);
+    EXPECT_EQ(d->tracks[1]->num_keys, 0) << "set, then deleted";
+  }
+}
+
+TEST(SyncEditorSession, EndsOnWhatItCannotTake)
+{
+  const struct {
+    const char *what;
+    Bytes bytes;
+    int saveResult;
+    const char *why;
+  } cases[] = {
+      {"another greeting", text("hello, world"), 1, "the other side did not greet as the sync editor"},
+      {"an unknown command", cat({text("hello, demo!"), {9}}), 1, "the editor sent an unknown command"},
+      {"a track never requested", cat({text("hello, demo!"), {1}, be32(2), be32(0)}), 1,
+       "the editor named a track the demo never asked for"},
+      {"a row beyond int", cat({text("hello, demo!"), {3}, be32(0x80000000u)}), 1,
+       "the editor sent a row beyond the tracks' range"},
+      {"a save that fails", cat({text("hello, demo!"), {5}}), 0, "a track could not be saved"},
+  };
+  for (const auto &c : cases) {
+    sync_device *d = twoTracks();
+    Recorder r;
+    r.saveResult = c.saveResult;
+    sync_editor_io io = recorderIO(&r);
+    sync_editor_session s;
+    sync_editor_begin(&s, &io);
+    const char *why = nullptr;
+    EXPECT_EQ(sync_editor_receive(&s, d, c.bytes.data(), c.bytes.size(), &io, &why), 0) << c.what;
+    ASSERT_NE(why, nullptr) << c.what;
+    EXPECT_STREQ(why, c.why) << c.what;
+  }
+}
+
+TEST(SyncEditorSession, RowsGoOutOnceEachAfterTheGreeting)
+{
+  sync_device *d = twoTracks();
+  Recorder r;
+  sync_editor_io io = recorderIO(&r);
+  sync_editor_session s;
+  sync_editor_begin(&s, &io);
+  r.sent.clear();
+  EXPECT_EQ(sync_editor_playing_at(&s, 5, &io), 1);
+  EXPECT_TRUE(r.sent.empty()) << "before the editor greeted";
+  Bytes hello = text("hello, demo!");
+  const char *why = nullptr;
+  ASSERT_EQ(sync_editor_receive(&s, d, hello.data(), hello.size(), &io, &why), 1);
+  r.sent.clear();
+  for (int row : {5, 5, 6, 6, 6, 7}) EXPECT_EQ(sync_editor_playing_at(&s, row, &io), 1);
+  EXPECT_EQ(r.sent, cat({{3}, be32(5), {3}, be32(6), {3}, be32(7)}));
+  r.sendResult = 0;
+  EXPECT_EQ(sync_editor_playing_at(&s, 8, &io), 0);
 }
