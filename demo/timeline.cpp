@@ -11,7 +11,6 @@
 #include "drux_state.h"
 #include "drux_target.h"
 #include "drux_types.h"
-#include "drux_window.h"   // the screen's letter-box, against the picture's width
 #include "envelopes.h"
 #include "music.h"         // syncPartikle, syncPartfx
 #include "post.h"
@@ -181,18 +180,6 @@ void demoTimeline(float t, double r)
   stageDone("glow");
 
   DstruktParams s = dstruktParams(t, F);
-  // A picture drawn narrower than the screen (below render scale 1) gets
-  // its glitch at its own resolution, in the composite target the glow is
-  // done with, and a plain stretch to the screen: the glitch's cost then
-  // follows the scale too. At full size it goes straight to the screen.
-  druxRect screen = druxScreenViewport(druxScreenWidth, druxScreenHeight, druxAspectFactor);
-  if (druxTargetArea(finalTarget).width < screen.width) {
-    druxTargetPush(compositeTarget);
-    postDstrukt(finalTarget, s.blockpow, s.sinpow, s.linepow, s.colorsep, t);
-    druxTargetPop();
-    druxTargetDraw(compositeTarget, 1.0f, 0);
-  } else {
-    postDstrukt(finalTarget, s.blockpow, s.sinpow, s.linepow, s.colorsep, t);
-  }
+  postDstrukt(finalTarget, s.blockpow, s.sinpow, s.linepow, s.colorsep, t);
   stageDone("dstrukt");
 }
