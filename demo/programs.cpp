@@ -6,11 +6,6 @@
 GLhandleARB blurProgram, ssaoProgram, ssaoCombineProgram, logoProgram, logoSolidProgram, dstruktProgram;
 GLhandleARB basicProgram, basicTunkkiProgram, vtfProgram, vtfXplosiveProgram, downProgram, glowProgram;
 
-struct ProgramRow {
-  GLhandleARB *slot;
-  const char *name, *vertexPath, *fragmentPath, *prefix;
-};
-
 static const ProgramRow programTable[] = {
   {&blurProgram, "blur", "data/blur.vs", "data/blur.fs", ""},
   {&ssaoProgram, "ssao", "data/ssao.vs", "data/ssao.fs", ""},
@@ -30,4 +25,10 @@ void loadPrograms(void)
 {
   for (const ProgramRow &row : programTable)
     *row.slot = druxLoadProgram(row.name, row.vertexPath, row.fragmentPath, row.prefix);
+}
+
+const ProgramRow *programRows(int *count)
+{
+  *count = (int)(sizeof(programTable) / sizeof(programTable[0]));
+  return programTable;
 }

@@ -19,3 +19,15 @@ int platRemoveFile(const char *path);
 // Puts `from` in the place of `to` in one step: a reader sees the old file
 // or the new one, never a mix. 1 on success.
 int platReplaceFile(const char *from, const char *to);
+
+// What tells one version of a file from the next: the modification time
+// to the file system's precision (so two saves in one second differ where
+// it keeps sub-seconds) and the size.
+struct PlatFileStamp {
+  long long seconds;       // since an epoch of the system's choosing
+  long long nanoseconds;   // 0 .. 999999999
+  long long size;          // bytes
+};
+// The stamp of a regular file; 0 (and *out zeroed) when there is none at
+// path (missing, a directory, or out of reach).
+int platFileStamp(const char *path, PlatFileStamp *out);

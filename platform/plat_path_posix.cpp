@@ -47,3 +47,14 @@ int platAbsolutePath(const char *path, char *out, int size)
 int platRemoveFile(const char *path) { return unlink(path) == 0; }
 
 int platReplaceFile(const char *from, const char *to) { return rename(from, to) == 0; }
+
+int platFileStamp(const char *path, PlatFileStamp *out)
+{
+  *out = PlatFileStamp{};
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  out->seconds = (long long)st.st_mtim.tv_sec;
+  out->nanoseconds = (long long)st.st_mtim.tv_nsec;
+  out->size = (long long)st.st_size;
+  return 1;
+}

@@ -48,3 +48,18 @@ int platReplaceFile(const char *from, const char *to)
 {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
+
+int platFileStamp(const char *path, PlatFileStamp *out)
+{
+  *out = PlatFileStamp{};
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return 0;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
+  // FILETIME counts 100 ns steps since 1601.
+  unsigned long long ticks = ((unsigned long long)data.ftLastWriteTime.dwHighDateTime << 32) |
+                             data.ftLastWriteTime.dwLowDateTime;
+  out->seconds = (long long)(ticks / 10000000ull);
+  out->nanoseconds = (long long)(ticks % 10000000ull) * 100;
+  out->size = (long long)(((unsigned long long)data.nFileSizeHigh << 32) | data.nFileSizeLow);
+  return 1;
+}
