@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-tools/build.sh
+# The editing build too: its tests drive quenzal-edit.
+tools/build.sh build -DQUENZAL_EDITOR=ON
 tools/build-windows.sh
 ctest --test-dir build --output-on-failure -j2
 # A short fuzz run of every reader (15 s each, fixed seed); tools/fuzz.sh for longer runs.

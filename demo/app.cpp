@@ -15,6 +15,8 @@
 #include "timeline.h"
 
 int demoScaleFollows = 1;
+int demoQuitAtEnd = 1;
+void (*demoOverDrawing)(void) = nullptr;
 
 static struct {
   druxScaleControl control;
@@ -62,14 +64,19 @@ void demoStartPlayback(void)
   app.measured = 0;
 }
 
-void demoStartup(void)
+void demoLoadAndPlay(int pauseMs)
 {
-  druxSetup();
   prepareResources();
   druxReset(&druxBlack);
   druxSwap();
-  platSleep(2000);
+  platSleep(pauseMs);
   demoStartPlayback();
+}
+
+void demoStartup(void)
+{
+  druxSetup();
+  demoLoadAndPlay(2000);
 }
 
 void demoTick(void)
@@ -78,7 +85,7 @@ void demoTick(void)
   app.frame.rowDrawn = r;
   float t = (float)musicRowToTime(r);
   demoTimeline(t, r);
-  if (t >= DEMO_END_TIME) druxQuit++;
+  if (t >= DEMO_END_TIME && demoQuitAtEnd) druxQuit++;
 }
 
 // The time from one frame's start to the next is what the viewer gets:
@@ -102,6 +109,7 @@ void demoFrame(void)
   DemoFrameInfo *f = &app.frame;
   measure(f);
   demoTick();
+  if (demoOverDrawing) demoOverDrawing();
   glFinish();
   platUpdate(0);
   druxSwap();

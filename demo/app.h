@@ -6,6 +6,9 @@ int demoMain(void);
 // to the executable, or one above it. 0 when none has it.
 int demoFindData(void);
 void demoStartup(void);
+// Resources with the loading bar, the pause of pauseMs on black, then
+// demoStartPlayback; the set-up (window and checks) must be done.
+void demoLoadAndPlay(int pauseMs);
 // The end of start-up, shared with the renderer's --play: loading done,
 // the warm-up frame, the music started, the frame measurement from
 // scratch (the controller pinned by druxFullQuality).
@@ -34,3 +37,9 @@ const DemoFrameInfo *demoLastFrame(void);
 // "Full quality" pins at 1. 0: the controller only computes, and the
 // render scale is whatever druxScaleSet made it (a fixed --scale).
 extern int demoScaleFollows;
+// 1 (the demo's way): reaching the end time ends the program. The editing
+// build stays open at the end.
+extern int demoQuitAtEnd;
+// Called after each frame is drawn, before the swap (the editing build's
+// reports over the picture); null in the demo.
+extern void (*demoOverDrawing)(void);

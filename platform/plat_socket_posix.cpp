@@ -24,10 +24,17 @@ PlatSocket platSocketConnect(const char *host, int port)
   hints.ai_socktype = SOCK_STREAM;
   addrinfo *found = nullptr;
   if (getaddrinfo(host, service, &hints, &found) != 0 || !found) return nullptr;
-  int fd = socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol);
+  // "localhost" often lists ::1 first while editors listen on IPv4 only.
+  const addrinfo *a = found;
+  for (const addrinfo *i = found; i; i = i->ai_next)
+    if (i->ai_family == AF_INET) {
+      a = i;
+      break;
+    }
+  int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
   int state = PLAT_SOCKET_CLOSED;
   if (fd >= 0) {
-    if (connect(fd, found->ai_addr, found->ai_addrlen) == 0)
+    if (connect(fd, a->ai_addr, a->ai_addrlen) == 0)
       state = PLAT_SOCKET_OPEN;
     else if (errno == EINPROGRESS)
       state = PLAT_SOCKET_CONNECTING;

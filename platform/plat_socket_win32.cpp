@@ -30,12 +30,19 @@ PlatSocket platSocketConnect(const char *host, int port)
   hints.ai_socktype = SOCK_STREAM;
   addrinfo *found = nullptr;
   if (getaddrinfo(host, service, &hints, &found) != 0 || !found) return nullptr;
-  SOCKET sock = socket(found->ai_family, found->ai_socktype, found->ai_protocol);
+  // "localhost" often lists ::1 first while editors listen on IPv4 only.
+  const addrinfo *a = found;
+  for (const addrinfo *i = found; i; i = i->ai_next)
+    if (i->ai_family == AF_INET) {
+      a = i;
+      break;
+    }
+  SOCKET sock = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
   int state = PLAT_SOCKET_CLOSED;
   if (sock != INVALID_SOCKET) {
     u_long nonBlocking = 1;
     ioctlsocket(sock, FIONBIO, &nonBlocking);
-    if (connect(sock, found->ai_addr, (int)found->ai_addrlen) == 0)
+    if (connect(sock, a->ai_addr, (int)a->ai_addrlen) == 0)
       state = PLAT_SOCKET_OPEN;
     else if (WSAGetLastError() == WSAEWOULDBLOCK)
       state = PLAT_SOCKET_CONNECTING;

@@ -10,10 +10,13 @@ int sync_editor_begin(sync_editor_session *s, const sync_editor_io *io)
   return io->send(io->context, (const unsigned char *)SYNC_CLIENT_GREETING, strlen(SYNC_CLIENT_GREETING));
 }
 
-static int requestTracks(const sync_device *d, const sync_editor_io *io)
+// The editor answers each request with the track's keys, which replace
+// the file's (or the last connection's) whole.
+static int requestTracks(sync_device *d, const sync_editor_io *io)
 {
   unsigned char request[5 + SYNC_NAME_MAX];
   for (int i = 0; i < d->num_tracks; i++) {
+    sync_clear_keys(d->tracks[i]);
     size_t n = sync_encode_get_track(d->tracks[i]->name, request, sizeof(request));
     if (n == 0 || !io->send(io->context, request, n)) return 0;
   }

@@ -30,3 +30,10 @@ int sync_delete_key(sync_track *t, int row)
   t->num_keys--;
   return 1;
 }
+
+void sync_clear_keys(sync_track *t)
+{
+  free(t->keys);
+  t->keys = nullptr;
+  t->num_keys = 0;
+}

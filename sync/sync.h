@@ -48,4 +48,6 @@ float sync_get_value(const sync_track *track, double row);
 // 0 when memory runs out, or when there is no key to delete.
 int sync_set_key(sync_track *track, int row, float value, int type);
 int sync_delete_key(sync_track *track, int row);
+// Every key gone (a sync editor's keys replace the file's).
+void sync_clear_keys(sync_track *track);
 int sync_get_int(const sync_track *track, double row);

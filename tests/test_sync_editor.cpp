@@ -347,3 +347,26 @@ TEST(SyncEditorSession, RowsGoOutOnceEachAfterTheGreeting)
   r.sendResult = 0;
   EXPECT_EQ(sync_editor_playing_at(&s, 8, &io), 0);
 }
+
+// The file's keys stay until the editor has greeted; then each track holds
+// exactly what the editor sends for it.
+TEST(SyncEditorSession, TheEditorsKeysReplaceTheFiles)
+{
+  sync_device *d = twoTracks();
+  ASSERT_EQ(sync_set_key(d->tracks[0], 0, 4.0f, KEY_STEP), 1);
+  ASSERT_EQ(sync_set_key(d->tracks[1], 8, 2.0f, KEY_LINEAR), 1);
+  Recorder r;
+  sync_editor_io io = recorderIO(&r);
+  sync_editor_session s;
+  sync_editor_begin(&s, &io);
+  const char *why = nullptr;
+  Bytes part = text("hello, de");
+  ASSERT_EQ(sync_editor_receive(&s, d, part.data(), part.size(), &io, &why), 1);
+  EXPECT_EQ(d->tracks[0]->num_keys, 1) << "kept before the whole greeting";
+  Bytes rest = cat({text("mo!"), {0}, be32(1), be32(16), be32(bitsOf(0.5f)), {0}});
+  ASSERT_EQ(sync_editor_receive(&s, d, rest.data(), rest.size(), &io, &why), 1);
+  EXPECT_EQ(d->tracks[0]->num_keys, 0);
+  ASSERT_EQ(d->tracks[1]->num_keys, 1);
+  EXPECT_EQ(d->tracks[1]->keys[0].row, 16);
+  EXPECT_EQ(d->tracks[1]->keys[0].value, 0.5f);
+}

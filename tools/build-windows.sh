@@ -26,8 +26,11 @@ for target in "${targets[@]}"; do
   echo "== $target"
   tools/windows/build-deps.sh "$arch" "$OUT/deps-$target" "$OUT/sources"
   tools/build.sh "$OUT/$target" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-$arch.cmake" \
-    -DQUENZAL_WINDOWS_DEPS="$ROOT/$OUT/deps-$target" -DQUENZAL_ANALYZE="$ROOT/build/tools/analyze"
-  tools/windows/check-imports.sh "$OUT/$target/quenzal.exe" "$OUT/$target/quenzal-render.exe"
+    -DQUENZAL_WINDOWS_DEPS="$ROOT/$OUT/deps-$target" -DQUENZAL_ANALYZE="$ROOT/build/tools/analyze" \
+    -DQUENZAL_EDITOR=ON
+  # quenzal-edit.exe (the editing build) is built and checked, not packed.
+  tools/windows/check-imports.sh "$OUT/$target/quenzal.exe" "$OUT/$target/quenzal-render.exe" \
+    "$OUT/$target/quenzal-edit.exe"
 
   # The archive: stripped programs, the run-time files, the readme with
   # Windows line ends.

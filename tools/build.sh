@@ -5,7 +5,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
-if [ ! -f "$dir/CMakeCache.txt" ]; then
+# Arguments given to a configured build set (or change) its options.
+if [ ! -f "$dir/CMakeCache.txt" ] || [ $# -gt 0 ]; then
   log=$(mktemp)
   if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >"$log" 2>&1; then
     tail -n 40 "$log"
