@@ -397,6 +397,38 @@ static void pathCases(void)
   int removed = platRemoveFile(gone.c_str());
   check(removed && GetFileAttributesA(gone.c_str()) == INVALID_FILE_ATTRIBUTES && !platRemoveFile(gone.c_str()),
         "path: remove a file", "removed %d", removed);
+  // A file put in the place of another in one step, and a new one made so.
+  std::string target = scratchFile("track.bin"), fresh = scratchFile("track.bin.new");
+  writeWhole(target.c_str(), "old", 3);
+  writeWhole(fresh.c_str(), "newer", 5);
+  int replaced = platReplaceFile(fresh.c_str(), target.c_str());
+  check(replaced && readWhole(target) == "newer" && GetFileAttributesA(fresh.c_str()) == INVALID_FILE_ATTRIBUTES,
+        "path: replace a file", "replaced %d, now \"%s\"", replaced, readWhole(target).c_str());
+  std::string made = scratchFile("made.bin");
+  writeWhole(fresh.c_str(), "x", 1);
+  check(platReplaceFile(fresh.c_str(), made.c_str()) && readWhole(made) == "x", "path: replace where none was",
+        "not made");
+  // Stamps: the size, a later time after a rewrite, nothing for no file.
+  PlatFileStamp first = {}, second = {}, none = {1, 1, 1};
+  int stamped = platFileStamp(target.c_str(), &first);
+  HANDLE h = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  FILETIME later;
+  GetSystemTimeAsFileTime(&later);
+  ULARGE_INTEGER t;
+  t.LowPart = later.dwLowDateTime;
+  t.HighPart = later.dwHighDateTime;
+  t.QuadPart += 20000000ull;   // two seconds on, whatever the clock did
+  later.dwLowDateTime = t.LowPart;
+  later.dwHighDateTime = t.HighPart;
+  SetFileTime(h, nullptr, nullptr, &later);
+  CloseHandle(h);
+  platFileStamp(target.c_str(), &second);
+  check(stamped && first.size == 5 && (second.seconds > first.seconds ||
+                                       (second.seconds == first.seconds && second.nanoseconds > first.nanoseconds)),
+        "path: file stamps", "stamped %d, size %lld, %lld.%09lld then %lld.%09lld", stamped, first.size,
+        first.seconds, first.nanoseconds, second.seconds, second.nanoseconds);
+  check(!platFileStamp(scratchFile("no such file").c_str(), &none) && none.seconds == 0 && none.size == 0,
+        "path: no stamp for no file", "stamped");
   char exeDir[MAX_PATH];
   std::string selfDir = test.self;
   selfDir.resize(selfDir.find_last_of("\\/"));
