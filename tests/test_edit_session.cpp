@@ -337,6 +337,18 @@ TEST(EditSession, KeysRowsPausesAndSavesWithTheEditor)
   EXPECT_GE(editor.in.rows[quiet], 640u);
   EXPECT_LT(editor.in.rows[quiet], 640u + 30u) << "playing went on from the row the editor set";
 
+  // Played past the show's end (row 1992) the editing build stays open,
+  // and the editor takes it back into the show.
+  ASSERT_TRUE(editor.send(cat({pause(1), setRow(1988), pause(0)})));
+  ASSERT_TRUE(editor.receive(2.0));
+  EXPECT_TRUE(demo.alive()) << "ended at the end of the show\n" << demo.errors();
+  editor.in.parse();
+  size_t beforeBack = editor.in.rows.size();
+  ASSERT_TRUE(editor.send(cat({pause(1), setRow(100), pause(0)})));
+  ASSERT_TRUE(editor.receiveUntil(10, [&] {
+    return editor.in.rows.size() > beforeBack && editor.in.rows.back() >= 100u && editor.in.rows.back() < 130u;
+  })) << "not back in the show after its end";
+
   // Save: both files, in the player's format, exactly the editor's keys.
   const std::vector<track_key> partikle = {{0, 1.5f, KEY_LINEAR}, {64, 3.25f, KEY_STEP}};
   std::vector<track_key> partfx = {{10, 7.0f, KEY_RAMP}};
