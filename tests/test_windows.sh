@@ -13,6 +13,9 @@
 #     the picture moves and the sound plays, Space pauses both, Escape ends
 #     it with code 0 and the desktop mode back; "Exit" gives 0 and no demo
 #     window; a missing soundtrack gives the error box and code 1.
+#   - quenzal-edit.exe (the editing build) against a sync editor
+#     (tests/support/sync_editor.py): greeting, track requests, keys, a
+#     save read back, a row while playing.
 # Usage: tests/test_windows.sh [native build dir], from the project root.
 # Screenshots are kept in build-windows/e2e/ for a look afterwards.
 set -uo pipefail
@@ -222,5 +225,31 @@ wait_for $STARTUP_TIMEOUT has_other || fail "no error box within $STARTUP_TIMEOU
 shot "$SHOTS/error-box.png"
 wait_for 10 grep -q "DRUX error: error opening tune" "$TMP/err" || fail "the fatal text is not on stderr"
 dismiss_fatal_box "$(other_window)"
+echo "  ok ($((SECONDS - started)) s)"
+echo "quenzal-edit.exe talks to a sync editor and saves its tracks"
+started=$SECONDS
+EDIT=$TMP/edit
+mkdir -p "$EDIT/data"
+cp "$WINBUILD/win64/quenzal-edit.exe" "$EDIT/" || fail "no quenzal-edit.exe in build-windows/win64"
+cp "$APP"/data/* "$EDIT/data/"
+: >"$TMP/port"
+python3 "$ROOT/tests/support/sync_editor.py" "$TMP/port" $STARTUP_TIMEOUT >"$TMP/editor" 2>&1 &
+EDITOR_PID=$!
+wait_for 10 test -s "$TMP/port" || fail "the test editor did not start"
+: >"$TMP/err"
+(cd "$EDIT" && QUENZAL_EDITOR_PORT=$(cat "$TMP/port") exec "$WINE" quenzal-edit.exe --size 320x180 \
+  >"$TMP/out" 2>"$TMP/err") &
+APP_PID=$!
+wait "$EDITOR_PID" || fail "the sync editor conversation: $(cat "$TMP/editor")"
+sed 's/^/  /' "$TMP/editor"
+saved() { grep -q "saved 2 tracks" "$TMP/err"; }
+wait_for 20 saved || fail "quenzal-edit.exe did not save its tracks"
+# The saved file holds the editor's keys in the player's format.
+"$BUILD/tools/trackconv" decode "$EDIT/data/sync_partikle.track" >"$TMP/keys" || fail "the saved track does not read"
+[ "$(grep -v "^#" "$TMP/keys")" = "$(printf '0 1.5 1\n64 3.25 0')" ] || fail "saved keys: $(cat "$TMP/keys")"
+[ ! -e "$EDIT/data/sync_partikle.track.new" ] || fail "a temporary file was left"
+kill "$APP_PID" 2>/dev/null
+wait "$APP_PID" 2>/dev/null
+APP_PID=""
 echo "  ok ($((SECONDS - started)) s)"
 echo "PASS (screenshots in $SHOTS)"
