@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (ASan + UBSan, clang) in build-fuzz/ and runs
 # one target or all of them, one at a time, each for SECONDS.
-#   tools/fuzz.sh [all|track|obj|jpeg|ext] [SECONDS]     (default: all 60)
+#   tools/fuzz.sh [all|track|obj|jpeg|ext|editor] [SECONDS]     (default: all 60)
 # Seeds are made fresh into build-fuzz/seeds/; what a run learns stays in
 # build-fuzz/corpus/, crashing inputs in build-fuzz/artifacts/, logs in
 # build-fuzz/logs/. Exit status 1 when a target found something.
@@ -11,9 +11,9 @@ cd "$(dirname "$0")/.."
 which="${1:-all}"
 seconds="${2:-60}"
 case "$which" in
-  all) targets=(track obj jpeg ext) ;;
-  track|obj|jpeg|ext) targets=("$which") ;;
-  *) echo "usage: tools/fuzz.sh [all|track|obj|jpeg|ext] [SECONDS]" >&2; exit 2 ;;
+  all) targets=(track obj jpeg ext editor) ;;
+  track|obj|jpeg|ext|editor) targets=("$which") ;;
+  *) echo "usage: tools/fuzz.sh [all|track|obj|jpeg|ext|editor] [SECONDS]" >&2; exit 2 ;;
 esac
 
 # clang and its libFuzzer runtime, only for fuzzing (not needed by ./test.sh).
@@ -29,13 +29,15 @@ tools/install-deps.sh
 B=build-fuzz
 if [ ! -f $B/CMakeCache.txt ]; then
   CC=clang CXX=clang++ cmake -S . -B $B -DCMAKE_BUILD_TYPE=Release -DQUENZAL_FUZZ=ON >/dev/null
+else
+  cmake $B >/dev/null   # a target added since the last run
 fi
 cmake --build $B -j2 --target fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") >$B/build.log 2>&1 || {
   tail -n 40 $B/build.log; exit 1; }
 rm -rf $B/seeds
 $B/tests/fuzz/fuzz_seeds . $B/seeds
 
-declare -A maxlen=([track]=4096 [obj]=8192 [jpeg]=65536 [ext]=4096)
+declare -A maxlen=([track]=4096 [obj]=8192 [jpeg]=65536 [ext]=4096 [editor]=4096)
 unset DISPLAY
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"

@@ -143,6 +143,36 @@ void extSeeds()
   }
 }
 
+// Sync editor streams: the greeting and a session of every command, whole
+// (first byte 15: pieces of 16) and byte by byte (first byte 0).
+void putBE32(std::vector<uint8_t> *v, uint32_t x)
+{
+  for (int i = 3; i >= 0; i--) v->push_back((uint8_t)(x >> (8 * i)));
+}
+
+void editorSeeds(void)
+{
+  std::vector<uint8_t> session;
+  const char hello[] = "hello, demo!";
+  session.insert(session.end(), hello, hello + strlen(hello));
+  float value = 2.5f;
+  uint32_t bits;
+  memcpy(&bits, &value, 4);
+  session.push_back(0);  // set key
+  putBE32(&session, 1);
+  putBE32(&session, 64);
+  putBE32(&session, bits);
+  session.push_back(2);
+  session.push_back(1);  // delete key
+  putBE32(&session, 1);
+  putBE32(&session, 64);
+  session.push_back(3);  // set row
+  putBE32(&session, 640);
+  session.insert(session.end(), {4, 1, 5, 4, 0});  // pause, save, play
+  for (uint8_t first : {15, 0}) put("editor", first ? "whole" : "bytes", withPrefix(first, session.data(), session.size()));
+  put("editor", "greeting", withPrefix(15, hello, strlen(hello)));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -156,5 +186,6 @@ int main(int argc, char **argv)
   objSeeds(argv[1]);
   jpegSeeds(argv[1]);
   extSeeds();
+  editorSeeds();
   return 0;
 }
