@@ -156,9 +156,8 @@ void druxDisableTextureUnits(void)
 // state are deliberately not saved.
 static const GLbitfield PUSH_ALL_BITS = 0x6AFFB;
 
-void druxPushAll(void)
+void druxPushMatrices(void)
 {
-  glPushAttrib(PUSH_ALL_BITS);
   glMatrixMode(GL_TEXTURE);
   glPushMatrix();
   glMatrixMode(GL_PROJECTION);
@@ -167,15 +166,26 @@ void druxPushAll(void)
   glPushMatrix();
 }
 
-void druxPopAll(void)
+void druxPopMatrices(void)
 {
-  glPopAttrib();
   glMatrixMode(GL_TEXTURE);
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
+}
+
+void druxPushAll(void)
+{
+  glPushAttrib(PUSH_ALL_BITS);
+  druxPushMatrices();
+}
+
+void druxPopAll(void)
+{
+  glPopAttrib();
+  druxPopMatrices();
 }
 
 void druxQuad(void)

@@ -9,6 +9,10 @@ void druxClear(const druxColor *colour);
 void druxDisableTextureUnits(void);
 void druxPushAll(void);
 void druxPopAll(void);
+// The texture (active unit), projection and modelview matrices, saved and
+// given back; the matrix mode is modelview afterwards.
+void druxPushMatrices(void);
+void druxPopMatrices(void);
 void druxQuad(void);
 void druxColorQuad(float r, float g, float b, float a, unsigned flags);
 void druxOrtho(void);

@@ -96,12 +96,7 @@ static void selectUnits(GLenum unit, GLenum clientUnit)
 static void saveState(void)
 {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glMatrixMode(GL_TEXTURE);
-  glPushMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
+  druxPushMatrices();
 }
 
 // The matrices first, on the unit they were saved from; the attributes
@@ -109,12 +104,7 @@ static void saveState(void)
 static void restoreState(void)
 {
   if (glActiveTextureARB) glActiveTextureARB(GL_TEXTURE0_ARB);
-  glMatrixMode(GL_TEXTURE);
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  druxPopMatrices();
   glPopAttrib();
 }
 
