@@ -3,6 +3,7 @@
 #include "app.h"
 #include "drux_core.h"
 #include "drux_gl.h"
+#include "drux_math.h"           // druxRandSave: the warm-up keeps the random draws
 #include "drux_scale.h"          // druxFullQuality, druxScaleSet
 #include "drux_scale_control.h"
 #include "drux_state.h"
@@ -12,6 +13,7 @@
 #include "plat_clock.h"          // platWallSeconds: frame times
 #include "plat_path.h"
 #include "resources.h"
+#include "scenes.h"              // grainSeed
 #include "timeline.h"
 
 int demoScaleFollows = 1;
@@ -46,12 +48,30 @@ int demoFindData(void)
   return 0;
 }
 
+// Below render scale 1 a frame ends in passes of its own (the glitch into
+// the composite target, a stretch onto the screen by a program made at
+// first use). One such frame here has the driver build them before the
+// show, not in its first slow frame; random draws kept, screen black again.
+static void warmUpScaled(void)
+{
+  float scale = druxScaleGet();
+  unsigned rand = druxRandSave(), grain = grainSeed;
+  druxScaleSet(DRUX_SCALE_MIN);
+  demoTimeline(0.0f, 0.0);
+  druxScaleSet(scale);
+  druxRandRestore(rand);
+  grainSeed = grain;
+  druxReset(&druxBlack);
+}
+
 void demoWarmUp(void)
 {
   druxReset(&druxBlack);
   druxTargetPush(warmupTarget);
   demoTimeline(0.0f, 0.0);
   druxTargetPop();
+  // Pinned at 1, nothing is ever drawn below it.
+  if (!druxFullQuality) warmUpScaled();
   glFinish();
 }
 

@@ -13,7 +13,9 @@ void demoLoadAndPlay(int pauseMs);
 // the warm-up frame, the music started, the frame measurement from
 // scratch (the controller pinned by druxFullQuality).
 void demoStartPlayback(void);
-// One frame of the timeline at time 0 into the warm-up target.
+// One frame of the timeline at time 0 into the warm-up target and, unless
+// "Full quality" pins the scale, one at the smallest scale on the screen
+// (left black), so the passes below scale 1 are built before the show.
 void demoWarmUp(void);
 // Messages and frames until a quit request; then shuts down and returns 0.
 int demoLoop(void);

@@ -11,6 +11,7 @@
 #include "drux_state.h"
 #include "drux_target.h"
 #include "drux_types.h"
+#include "drux_window.h"   // the screen's letter-box, against the picture's width
 #include "envelopes.h"
 #include "music.h"         // syncPartikle, syncPartfx
 #include "post.h"
@@ -180,6 +181,21 @@ void demoTimeline(float t, double r)
   stageDone("glow");
 
   DstruktParams s = dstruktParams(t, F);
-  postDstrukt(finalTarget, s.blockpow, s.sinpow, s.linepow, s.colorsep, t);
+  // A picture drawn narrower than the screen (below render scale 1) gets
+  // its glitch at its own resolution, in the composite target the glow is
+  // done with, and a plain stretch to the screen: the glitch's cost then
+  // follows the scale too. At full size it goes straight to the screen.
+  druxRect screen = druxScreenViewport(druxScreenWidth, druxScreenHeight, druxAspectFactor);
+  if (druxTargetArea(finalTarget).width < screen.width) {
+    druxTargetPush(compositeTarget);
+    postDstrukt(finalTarget, s.blockpow, s.sinpow, s.linepow, s.colorsep, t);
+    druxTargetPop();
+    // The stretch covers the letter-box only; the bars are cleared as the
+    // glitch pass clears them on the screen.
+    glClear(GL_COLOR_BUFFER_BIT);
+    druxTargetDraw(compositeTarget, 1.0f, 0);
+  } else {
+    postDstrukt(finalTarget, s.blockpow, s.sinpow, s.linepow, s.colorsep, t);
+  }
   stageDone("dstrukt");
 }
