@@ -14,7 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
-#include "sync.h" // the reader the demo uses, for the check
+#include "sync.h" // the demo's own reader and writer
 
 struct Key {
   int32_t row;
@@ -82,24 +82,14 @@ static bool readText(const char *path, std::vector<Key> &keys)
   return ok;
 }
 
-static void put32(std::vector<unsigned char> &out, uint32_t v)
-{
-  for (int i = 0; i < 4; i++) out.push_back((unsigned char)(v >> (8 * i)));
-}
-
+// The player's own writer, so the two can never disagree on the format.
 static bool writeBinary(const char *path, const std::vector<Key> &keys)
 {
-  std::vector<unsigned char> out;
-  put32(out, (uint32_t)keys.size());
-  for (const Key &k : keys) {
-    uint32_t bits;
-    memcpy(&bits, &k.value, 4);
-    put32(out, (uint32_t)k.row);
-    put32(out, bits);
-    out.push_back((unsigned char)(signed char)k.type);
-  }
+  std::vector<track_key> out;
+  for (const Key &k : keys) out.push_back(track_key{k.row, k.value, k.type});
+  sync_track track = {nullptr, out.data(), (int)out.size()};
   FILE *f = fopen(path, "wb");
-  bool ok = f && fwrite(out.data(), 1, out.size(), f) == out.size();
+  bool ok = f && sync_write_track(&track, f);
   if (f && fclose(f) != 0) ok = false;
   if (!ok) fprintf(stderr, "%s: cannot write\n", path);
   return ok;
