@@ -2,6 +2,7 @@
 #include <math.h>
 #include "drux_core.h"
 #include "drux_window.h"
+#include "data_paths.h"
 #include "music.h"
 
 PlatStream musicStream = 0;
@@ -11,7 +12,7 @@ sync_track *syncPartfx = nullptr;
 
 int musicOpenTracks(void)
 {
-  syncDevice = sync_open_device("data/sync");
+  syncDevice = sync_open_device(SYNC_PREFIX);
   if (!syncDevice) return 0;
   syncPartikle = sync_request_track(syncDevice, "partikle");
   syncPartfx = sync_request_track(syncDevice, "partfx");

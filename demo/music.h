@@ -2,12 +2,10 @@
 #pragma once
 #include "plat_audio.h"
 #include "sync.h"
+#include "tempo.h"   // rows, units and seconds
 
-// Music time: rows at 28/3 a second, 64 to a unit of demo time. The clock
-// reads a row a little above where it is, so a frame at a seek target sees
-// that row and not the one before it.
-constexpr double ROWS_PER_SECOND = 28.0 / 3.0;
-constexpr double ROWS_PER_UNIT = 64.0;
+// The clock reads a row a little above where it is, so a frame at a seek
+// target sees that row and not the one before it.
 constexpr double ROW_READ_AHEAD = 0.001;
 constexpr double musicRowToTime(double row) { return row / ROWS_PER_UNIT; }
 constexpr double musicTimeToRow(double t) { return t * ROWS_PER_UNIT; }
@@ -16,7 +14,6 @@ constexpr double musicTimeToSeconds(double t) { return musicRowsToSeconds(musicT
 // The row the clock reads at a position of the stream in seconds.
 constexpr double musicRowAtSeconds(double seconds) { return seconds * ROWS_PER_SECOND + ROW_READ_AHEAD; }
 constexpr float DEMO_END_TIME = 31.125f;
-constexpr const char *SOUNDTRACK_PATH = "data/soundtrack.mp3";
 
 extern PlatStream musicStream;
 extern sync_device *syncDevice;

@@ -7,6 +7,7 @@
 // steps and the fatal errors come in the same order as they always did.
 #include <stdlib.h>  // free, getenv
 #include <string.h>
+#include "data_paths.h"
 #include "drux_core.h"       // druxLoadingDone, druxMalloc, druxFatal, druxOverride
 #include "drux_ext.h"        // capability checks
 #include "drux_font.h"
@@ -136,113 +137,193 @@ struct ImageRow {
 };
 
 static const ImageRow imageRows[] = {
-  {STARS, "data/stars_sparse2.jpg", nullptr, &starsTexture},
-  {SUF, "data/suf.jpg", nullptr, &sufTexture},
-  {GRAD, "data/grad.jpg", nullptr, &gradTexture},
-  {FLARE, "data/flare.jpg", nullptr, &flareTexture},
-  {SPRITE, "data/pallo.jpg", "data/pallo.jpg", &spriteTexture},
-  {STONE, "data/stone.jpg", nullptr, &stoneTexture},
-  {ENVI, "data/envi.jpg", nullptr, &enviTexture},
+  {STARS, STARS_IMAGE_PATH, nullptr, &starsTexture},
+  {SUF, SUF_IMAGE_PATH, nullptr, &sufTexture},
+  {GRAD, GRAD_IMAGE_PATH, nullptr, &gradTexture},
+  {FLARE, FLARE_IMAGE_PATH, nullptr, &flareTexture},
+  {SPRITE, SPRITE_IMAGE_PATH, SPRITE_IMAGE_PATH, &spriteTexture},
+  {STONE, STONE_IMAGE_PATH, nullptr, &stoneTexture},
+  {ENVI, ENVI_IMAGE_PATH, nullptr, &enviTexture},
 };
 
-void prepareResources(void)
+// The loader thread's records, alive from the first step to the last.
+static struct {
+  LogoWork logo;
+  NoiseWork noise;
+  ImageWork images[TASKS];
+  FontWork font;
+  druxTask tasks[TASKS];
+  int next;   // the step to take next
+} loading;
+
+// Capability checks, then the loader thread starts on the files while the
+// main thread makes the targets.
+static void beginLoading(void)
 {
-  if (druxLoadingDone) {
-    loadPrograms();
-    return;
-  }
   loadTraceStart();
   platMemorySetup();
   druxInitPointSprites();
   druxInitVBO();
   druxInitFloatTextures();
 
-  static LogoWork logo;
-  static NoiseWork noise;
-  static ImageWork images[TASKS];
-  static FontWork font;
+  LogoWork &logo = loading.logo;
   logo = LogoWork{};
-  logo.path = "data/quenzal-logo-text2.obj";
+  logo.path = LOGO_PATH;
   logo.rng = druxRandState;
-  noise = NoiseWork{};
-  noise.logo = &logo;
-  static druxTask tasks[TASKS];
+  loading.noise = NoiseWork{};
+  loading.noise.logo = &logo;
   for (const ImageRow &row : imageRows) {
-    images[row.task] = ImageWork{};
-    images[row.task].colourPath = row.colourPath;
-    images[row.task].alphaPath = row.alphaPath;
-    tasks[row.task] = druxTask{runImageWork, &images[row.task]};
+    ImageWork &image = loading.images[row.task];
+    image = ImageWork{};
+    image.colourPath = row.colourPath;
+    image.alphaPath = row.alphaPath;
+    loading.tasks[row.task] = druxTask{runImageWork, &image};
   }
+  FontWork &font = loading.font;
   font = FontWork{};
-  font.imagePath = "data/afont.jpg";
-  font.alphaPath = "data/afont_a.jpg";
+  font.imagePath = FONT_IMAGE_PATH;
+  font.alphaPath = FONT_ALPHA_PATH;
   font.map = fontCharMap;
-  tasks[LOGO_TASK] = druxTask{runLogoWork, &logo};
-  tasks[NOISE_TASK] = druxTask{runNoiseWork, &noise};
-  tasks[FONT_TASK] = druxTask{runFontWork, &font};
+  loading.tasks[LOGO_TASK] = druxTask{runLogoWork, &logo};
+  loading.tasks[NOISE_TASK] = druxTask{runNoiseWork, &loading.noise};
+  loading.tasks[FONT_TASK] = druxTask{runFontWork, &font};
   druxWorkerInline = getenv("QUENZAL_LOAD_INLINE") != nullptr;
-  druxWorkerStart(tasks, TASKS);
+  druxWorkerStart(loading.tasks, TASKS);
 
-  int w = druxScreenWidth, h = druxScreenHeight;
-  aoTarget = druxTargetCreateFormat(w, h, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE);
+  aoTarget = druxTargetCreateFormat(druxScreenWidth, druxScreenHeight, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE);
   dropDepth(aoTarget);
-  // The scene alone is drawn in depth.
-  sceneTarget = druxTargetCreateFormatMRT(w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE,
+}
+
+// The scene alone is drawn in depth.
+static void makeSceneTarget(void)
+{
+  sceneTarget = druxTargetCreateFormatMRT(druxScreenWidth, druxScreenHeight, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE,
                                           GL_LUMINANCE32F_ARB, GL_LUMINANCE, GL_FLOAT);
-  // Every read of these targets samples level 0 only (TEX_NOMIPMAP), so a
-  // mipmap chain would be memory and start-up time spent on nothing.
-  compositeTarget = flatTarget(w, h);
-  // Nothing draws into the glow and spare targets any more: they keep their
-  // place among the targets and the steps at the smallest size.
-  glowTarget = flatTarget(1, 1);
-  finalTarget = flatTarget(w, h);
-  spareHalfTarget = flatTarget(1, 1);
-  warmupTarget = flatTarget(64, 64);
-  halfTarget1 = flatTarget(w / 2, h / 2);
-  halfTarget2 = flatTarget(w / 2, h / 2);
-  quarterTarget1 = flatTarget(w / 4, h / 4);
-  quarterTarget2 = flatTarget(w / 4, h / 4);
+}
 
+// Every read of these targets samples level 0 only (TEX_NOMIPMAP), so a
+// mipmap chain would be memory and start-up time spent on nothing. Nothing
+// draws into the glow and spare targets any more: they keep their place
+// among the targets and the steps at the smallest size.
+static void makeCompositeTarget(void) { compositeTarget = flatTarget(druxScreenWidth, druxScreenHeight); }
+static void makeGlowTarget(void) { glowTarget = flatTarget(1, 1); }
+static void makeFinalTarget(void) { finalTarget = flatTarget(druxScreenWidth, druxScreenHeight); }
+static void makeSpareHalfTarget(void) { spareHalfTarget = flatTarget(1, 1); }
+static void makeWarmupTarget(void) { warmupTarget = flatTarget(64, 64); }
+static void makeHalfTarget1(void) { halfTarget1 = flatTarget(druxScreenWidth / 2, druxScreenHeight / 2); }
+static void makeHalfTarget2(void) { halfTarget2 = flatTarget(druxScreenWidth / 2, druxScreenHeight / 2); }
+static void makeQuarterTarget1(void) { quarterTarget1 = flatTarget(druxScreenWidth / 4, druxScreenHeight / 4); }
+static void makeQuarterTarget2(void) { quarterTarget2 = flatTarget(druxScreenWidth / 4, druxScreenHeight / 4); }
+
+// One step per group of the file.
+static void makeLogo(void)
+{
   druxWorkerWait(LOGO_TASK);
-  finishLogo(&logo);
-  sphereMesh = druxSphere(64, 64, 0);
-  cubeMesh = druxBox(1.0f, 0);
-  // Display lists hold their own copies of the shapes.
-  druxMeshReleaseArrays(sphereMesh);
-  druxMeshReleaseArrays(cubeMesh);
+  finishLogo(&loading.logo);
+}
 
+// Display lists hold their own copies of the shapes.
+static void makeSphere(void)
+{
+  sphereMesh = druxSphere(64, 64, 0);
+  druxMeshReleaseArrays(sphereMesh);
+}
+
+static void makeCube(void)
+{
+  cubeMesh = druxBox(1.0f, 0);
+  druxMeshReleaseArrays(cubeMesh);
+}
+
+static void makeParticles(void)
+{
   // An empty or cut-off file can load as a group without faces; the logo
   // and its particle cloud need triangles.
-  if (!logo.hasTriangles)
-    druxFatal("data/quenzal-logo-text2.obj holds no triangles");
+  if (!loading.logo.hasTriangles)
+    druxFatalf("%s holds no triangles", LOGO_PATH);
   else
-    finishParticles(&logo);
+    finishParticles(&loading.logo);
   // Sampled: the logo is drawn from its display list alone from now on.
   if (logoModel)
     for (int i = 0; i < logoModel->groupCount; i++) druxMeshReleaseArrays(logoModel->groups[i]);
+}
 
+static void makeNoise(void)
+{
   druxWorkerWait(NOISE_TASK);
+  NoiseWork &noise = loading.noise;
   show(&noise.report[0]);
   noiseTexture = noise.noise ? druxTexelTexture(256, 256, noise.noise, 0, 1) : nullptr;
+}
+
+static void makeGrain(void)
+{
+  NoiseWork &noise = loading.noise;
   show(&noise.report[1]);
   grainTexture = noise.grain ? druxTexelTexture(512, 256, noise.grain, 0, 0) : nullptr;
+}
+
+static void makeNoiseVolume(void)
+{
+  NoiseWork &noise = loading.noise;
   show(&noise.report[2]);
   noise3dTexture = noise.volume ? druxTexelVolume(64, 64, 64, noise.volume, TEX_NOMIPMAP) : nullptr;
   druxRandState = noise.rng;
+}
 
-  for (const ImageRow &row : imageRows) {
-    if (row.task == STONE) {   // the font comes between the sprite and the stone
-      druxWorkerWait(FONT_TASK);
-      readyToShow(&font.work.textureReport, &font.work.measureReport);
-      demoFont = druxFinishFont(&font.work);
+static void makeImage(int task)
+{
+  for (const ImageRow &row : imageRows)
+    if (row.task == task) {
+      druxWorkerWait(task);
+      *row.slot = finishImage(&loading.images[task]);
     }
-    druxWorkerWait(row.task);
-    *row.slot = finishImage(&images[row.task]);
-  }
-  druxWorkerStop();
+}
 
+static void makeStars(void) { makeImage(STARS); }
+static void makeSuf(void) { makeImage(SUF); }
+static void makeGrad(void) { makeImage(GRAD); }
+static void makeFlare(void) { makeImage(FLARE); }
+static void makeSprite(void) { makeImage(SPRITE); }
+
+static void makeFont(void)
+{
+  druxWorkerWait(FONT_TASK);
+  readyToShow(&loading.font.work.textureReport, &loading.font.work.measureReport);
+  demoFont = druxFinishFont(&loading.font.work);
+}
+
+static void makeStone(void) { makeImage(STONE); }
+
+static void makeEnvi(void)
+{
+  makeImage(ENVI);
+  druxWorkerStop();
+}
+
+static void makePrograms(void)
+{
   loadPrograms();
   // The decoded files and the loader thread's buffers are all freed by now.
   platMemoryTrim();
   loadTraceMark("programs");
+}
+
+// The steps in the order the bar grows; every one but the programs makes
+// one loading step (the logo one per group of its file).
+static void (*const resourceSteps[])(void) = {
+  beginLoading,   makeSceneTarget, makeCompositeTarget, makeGlowTarget,  makeFinalTarget,
+  makeSpareHalfTarget, makeWarmupTarget, makeHalfTarget1, makeHalfTarget2, makeQuarterTarget1,
+  makeQuarterTarget2, makeLogo,  makeSphere,   makeCube,    makeParticles,
+  makeNoise,      makeGrain,       makeNoiseVolume,     makeStars,       makeSuf,
+  makeGrad,       makeFlare,       makeSprite,          makeFont,        makeStone,
+  makeEnvi,       makePrograms,
+};
+constexpr int RESOURCE_STEP_COUNT = (int)(sizeof(resourceSteps) / sizeof(resourceSteps[0]));
+
+int prepareResources(void)
+{
+  if (loading.next >= RESOURCE_STEP_COUNT) return 0;
+  resourceSteps[loading.next++]();
+  return loading.next < RESOURCE_STEP_COUNT;
 }

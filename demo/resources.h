@@ -19,4 +19,11 @@ extern Texture *starsTexture, *sufTexture, *gradTexture, *flareTexture, *spriteT
 extern Texture *stoneTexture, *enviTexture;
 extern Font *demoFont;
 
-void prepareResources(void);
+// Loading steps the resources make: targets, meshes (one per group of a
+// logo file of one group), the particle texture, textures and the font.
+constexpr int RESOURCE_LOADING_STEPS = 26;
+// Makes the next resource in the fixed order (the loading bar grows in this
+// order, and the random draws depend on it); 1 while more are to come.
+// The first call checks the capabilities the resources need and starts the
+// loader thread; the last compiles the programs.
+int prepareResources(void);

@@ -3,6 +3,7 @@
 #include "tables.h"
 #include <math.h>
 #include <limits.h>
+#include "tempo.h"
 
 static int clampIndex(long long i, int count)
 {
@@ -13,8 +14,7 @@ static int clampIndex(long long i, int count)
 
 float musicTableAt(const MusicTable &table, float t, int column)
 {
-  // 16 beats per unit, 140 beats per minute, 40-ms frames, in this order.
-  double f = (double)t * 16 / 140 * 60000 / 40;
+  double f = tableFrameAt((double)t);
   if (f != f) f = 0; // NaN reads frame 0
   // Far outside the table only its ends matter; keep the conversion defined.
   if (f < -2) f = -2;

@@ -1,18 +1,18 @@
-// Fatal errors, warnings, checked allocation and the loading progress bar.
+// Fatal errors, warnings, checked allocation and the loading bar's counts.
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include "drux_core.h"
-#include "drux_gl.h"
-#include "drux_target.h"
-#include "drux_window.h"
+#include "plat_window.h"   // platMessageBox
 
 int druxQuit = 0;
 int druxLoadingDone = 0;
 int druxLoadingCount = 0;
+int druxLoadingTotal = DRUX_SETUP_LOADING_STEPS;
 const druxColor druxBlack = {0.0f, 0.0f, 0.0f, 1.0f};
 jmp_buf *druxFatalJump = nullptr;
 void (*druxLoadingHook)(int count) = nullptr;
+static void (*fatalCleanUp)(void) = nullptr;
 
 static char fatalText[8000];
 static char warnText[8000];
@@ -24,10 +24,11 @@ void druxFatal(const char *text)
   platMessageBox(text, 1);
   if (druxOverride()) return;
   if (druxFatalJump) longjmp(*druxFatalJump, 1);
-  druxCloseWindow();
-  platShutdown();
+  if (fatalCleanUp) fatalCleanUp();
   exit(DRUX_FATAL_EXIT_CODE);
 }
+
+void druxOnFatalExit(void (*cleanUp)(void)) { fatalCleanUp = cleanUp; }
 
 void druxFatalf(const char *format, ...)
 {
@@ -54,33 +55,4 @@ void *druxMalloc(size_t size)
   void *p = malloc(size ? size : 1);
   if (!p) druxFatal("malloc fail");
   return p;
-}
-
-void druxLoadingStep(void)
-{
-  if (druxLoadingDone) return;
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  druxViewport();
-  glColor4f(1, 1, 1, 1);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluOrtho2D(-1, 1, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glDisable(GL_FOG);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_2D);
-  float x = 2.0f * druxLoadingCount / DRUX_LOADING_STEPS - 1.0f;
-  glBegin(GL_QUADS);
-  glVertex2f(-1, 0.05f);
-  glVertex2f(x, 0.05f);
-  glVertex2f(x, -0.05f);
-  glVertex2f(-1, -0.05f);
-  glEnd();
-  druxSwap();
-  druxLoadingCount++;
-  if (druxLoadingHook) druxLoadingHook(druxLoadingCount);
 }

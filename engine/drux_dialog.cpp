@@ -110,8 +110,7 @@ static void run(PlatDialog *d)
     else
       druxFatal("Error 9218");
   }
-  // 16/9 in double precision, then rounded: 0.75, 0.90000004 or 1.0.
-  druxAspectFactor = (float)(druxAspect / 1.7777777777777777);
+  druxSetAspect(druxAspect);
   platDialogEnd(d, 1);
 }
 

@@ -63,8 +63,6 @@ void druxInitExtensions(void)
   // through this entry point; without it the classic choice asks for the
   // same and the alpha check below decides.
   if (!platLoadPixelFormatChooser()) druxWarn("Error fetching address for wglChoosePixelFormatARB");
-
-  if (!druxReopenWindow(druxFullscreen, 16, "DRUX", 0, 0, druxWindowProc)) druxFatal("window init failed");
 }
 
 void druxInitFBO(void)

@@ -7,7 +7,7 @@ int druxHasExtension(const char *name);
 int druxHasExtensionIn(const char *list, const char *name);
 void *druxGetProc(const char *name);
 
-void druxInitExtensions(void);     // checks 1-10, ends with the final window
+void druxInitExtensions(void);     // checks 1-10 (the set-up then opens the final window)
 void druxInitFBO(void);            // checks 11-14
 void druxInitGLSL(void);           // check 15
 void druxCheckAlpha(void);         // check 16

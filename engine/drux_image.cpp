@@ -6,6 +6,7 @@
 #include <string.h>
 #include <jpeglib.h>
 #include "drux_core.h"
+#include "drux_loadbar.h"
 #include "drux_file.h"
 #include "drux_gl.h"
 #include "drux_image.h"

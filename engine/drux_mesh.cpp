@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "drux_core.h"
+#include "drux_loadbar.h"
 #include "drux_gl.h"
 #include "drux_mesh.h"
 #include "drux_report.h"

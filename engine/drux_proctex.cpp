@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "drux_core.h"
+#include "drux_loadbar.h"
 #include "drux_gl.h"
 #include "drux_math.h"
 #include "drux_proctex.h"

@@ -14,6 +14,7 @@ static void openAndCheck(void)
   if (!druxOpenWindow(druxFullscreen, 16, "DRUX", 0, 0, druxWindowProc))
     druxFatal("Error occured while creating a window!");
   druxInitExtensions();
+  druxOpenFinalWindow();
   druxInitFBO();
   druxInitGLSL();
   druxCheckAlpha();
@@ -24,12 +25,17 @@ static void openAndCheck(void)
   druxWhiteTexture = druxSolidTexture(1, 1, 255, 255, 255, 255, TEX_NOMIPMAP);
 }
 
+void druxOpenFinalWindow(void)
+{
+  if (!druxReopenWindow(druxFullscreen, 16, "DRUX", 0, 0, druxWindowProc)) druxFatal("window init failed");
+}
+
 void druxSetup(void)
 {
   druxFullscreen = 1;
   druxScreenWidth = 1024;
   druxScreenHeight = 768;
-  if (!platInit()) druxFatal("Error occured while creating a window!");
+  if (!druxStartPlatform()) druxFatal("Error occured while creating a window!");
   if (druxSetupDialog() != 1) {
     platShutdown();
     exit(0);
@@ -39,10 +45,9 @@ void druxSetup(void)
 
 void druxSetupWindowed(int width, int height, float aspect)
 {
-  if (!platInit()) druxFatal("Error occured while creating a window!");
+  if (!druxStartPlatform()) druxFatal("Error occured while creating a window!");
   druxFullscreen = 0;
   druxSetCustomMode(width, height);
-  druxAspect = aspect;
-  druxAspectFactor = (float)(aspect / 1.7777777777777777);
+  druxSetAspect(aspect);
   openAndCheck();
 }

@@ -6,6 +6,7 @@
 // slots and never binds a null target; a depth past the last slot is only
 // counted.
 #include "drux_core.h"
+#include "drux_loadbar.h"
 #include "drux_scale.h"
 #include "drux_shader.h"   // druxBuildProgram: the drawn target's clamp
 #include "drux_state.h"

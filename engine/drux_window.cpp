@@ -1,7 +1,6 @@
 // The demo window: the two-step open (a first window for the capability
 // checks, then the final one with an alpha channel), closing with display
 // restore, and the window procedure.
-#include <string.h>
 #include "drux_core.h"
 #include "drux_window.h"
 
@@ -36,14 +35,38 @@ static int readMode(int index, PlatDisplayMode *mode)
   return platEnumDisplayMode(index, mode);
 }
 
-PlatWindow *druxCreateWindow(const char *className, const char *title, int fullscreen, int x, int y,
-                             int width, int height, PlatWindowProc proc)
+// Against 16/9 in double precision, then rounded: 0.75, 0.90000004 or 1.0
+// for the dialog's three.
+void druxSetAspect(float aspect)
 {
-  (void)className;
-  // Only the final window asks for alpha; both ask for the mode's colour depth.
-  static const PlatPixelFormat classic = {24, 0, 16, 0, 1, 0, 0};
-  static const PlatPixelFormat final = {24, 8, 16, 0, 1, 0, 1};
-  PlatPixelFormat f = (className && strcmp(className, "DRUX (FSAA)") == 0) ? final : classic;
+  druxAspect = aspect;
+  druxAspectFactor = (float)(aspect / DRUX_PICTURE_ASPECT);
+}
+
+// A fatal error closes the window and gives the display and the platform
+// back before the process ends.
+static void closeForExit(void)
+{
+  druxCloseWindow();
+  platShutdown();
+}
+
+int druxStartPlatform(void)
+{
+  druxOnFatalExit(closeForExit);
+  return platInit();
+}
+
+PlatWindow *druxCreateWindow(const char *title, int fullscreen, int x, int y, int width, int height, int depthBits,
+                             unsigned windowFlags, PlatWindowProc proc)
+{
+  druxOnFatalExit(closeForExit);
+  // Both ask for the mode's colour depth; only the final window for alpha.
+  PlatPixelFormat f = {24, 0, depthBits, 0, 1, 0, 0};
+  if (windowFlags & DRUX_WINDOW_ALPHA) {
+    f.alphaBits = 8;
+    f.extended = 1;
+  }
   PlatWindow *w = platCreateWindow(title, x, y, width, height, fullscreen, &f, proc);
   if (!w) druxWarn("RegisterClass failed");
   return w;
@@ -51,7 +74,6 @@ PlatWindow *druxCreateWindow(const char *className, const char *title, int fulls
 
 PlatWindow *druxOpenWindow(int fullscreen, int depthBits, const char *title, int x, int y, PlatWindowProc proc)
 {
-  (void)depthBits;
   PlatDisplayMode mode;
   if (!readMode(druxDisplayMode, &mode)) return nullptr;
   druxScreenWidth = mode.width;
@@ -60,7 +82,7 @@ PlatWindow *druxOpenWindow(int fullscreen, int depthBits, const char *title, int
     if (!platChangeDisplayMode(&mode)) return nullptr;
     displayChanged = 1;
   }
-  firstWindow = druxCreateWindow("DRUX", title, fullscreen, x, y, mode.width, mode.height, proc);
+  firstWindow = druxCreateWindow(title, fullscreen, x, y, mode.width, mode.height, depthBits, 0, proc);
   if (!firstWindow) return nullptr;
   platShowCursor(!fullscreen);
   if (platCreateContext(firstWindow, &druxDepthBits) != PLAT_CONTEXT_MADE) return nullptr;
@@ -69,7 +91,6 @@ PlatWindow *druxOpenWindow(int fullscreen, int depthBits, const char *title, int
 
 int druxReopenWindow(int fullscreen, int depthBits, const char *title, int x, int y, PlatWindowProc proc)
 {
-  (void)depthBits;
   if (firstWindow) {
     druxClosingFirstWindow = 1;
     platDestroyWindow(firstWindow);
@@ -78,7 +99,8 @@ int druxReopenWindow(int fullscreen, int depthBits, const char *title, int x, in
   }
   PlatDisplayMode mode;
   if (!readMode(druxDisplayMode, &mode)) return 0;
-  druxWindow = druxCreateWindow("DRUX (FSAA)", title, fullscreen, x, y, druxScreenWidth, druxScreenHeight, proc);
+  druxWindow = druxCreateWindow(title, fullscreen, x, y, druxScreenWidth, druxScreenHeight, depthBits,
+                                DRUX_WINDOW_ALPHA, proc);
   if (!druxWindow) return 0;
   int made = platCreateContext(druxWindow, &druxDepthBits);
   if (made == PLAT_CONTEXT_NO_FORMAT)

@@ -10,3 +10,5 @@ double platCpuSeconds(void);
 // The most resident memory the process has held so far, in bytes; 0 when
 // unknown.
 long long platPeakMemoryBytes(void);
+// The memory the process holds resident now, in bytes; 0 when unknown.
+long long platResidentMemoryBytes(void);

@@ -41,3 +41,11 @@ long long platPeakMemoryBytes(void)
   if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) return 0;
   return (long long)counters.PeakWorkingSetSize;
 }
+
+long long platResidentMemoryBytes(void)
+{
+  PROCESS_MEMORY_COUNTERS counters;
+  counters.cb = sizeof(counters);
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) return 0;
+  return (long long)counters.WorkingSetSize;
+}

@@ -8,11 +8,10 @@
 #include <string>
 #include <unistd.h>
 #include <SDL2/SDL.h>
-#include "app.h"
 #include "drux_core.h"
 #include "drux_window.h"
 #include "music.h"
-#include "resources.h"
+#include "show.h"
 
 namespace {
 
@@ -31,14 +30,26 @@ std::string makeRunDir()
   return dir;
 }
 
+// The show up to its first frame, in a small window and without the pause.
 void startHeadless(const std::string &dir)
 {
   if (chdir(dir.c_str()) != 0) exit(3);
-  druxSetupWindowed(160, 90, 1.7777778f);
-  prepareResources();
-  druxLoadingDone = 1;
-  demoWarmUp();
-  musicStart();
+  ShowConfig c = {};
+  c.width = 160;
+  c.height = 90;
+  c.skipPause = 1;
+  showStart(&c);
+  while (showPhase() != SHOW_PLAYING) showTurn();
+}
+
+// The native loop from where the show stands: rounds until the end, then
+// the shutdown; the exit code.
+int runLoop(void)
+{
+  while (showLoopTurn() != SHOW_IS_OVER) {
+  }
+  showStop();
+  return 0;
 }
 
 void pushKey(SDL_Keycode sym)
@@ -70,11 +81,11 @@ TEST_F(MainLoop, EndsAtTheEndTime)
         musicSeekRow(musicStream, 1992);
         int frames = 0;
         while (!druxQuit && frames < 100) {
-          demoFrame();
+          showTurn();
           frames++;
         }
         if (frames != 1) exit(4);
-        exit(demoLoop());
+        exit(runLoop());
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -85,7 +96,7 @@ TEST_F(MainLoop, EscapeEndsIt)
       {
         startHeadless(dir);
         pushKey(SDLK_ESCAPE);
-        int rc = demoLoop();
+        int rc = runLoop();
         exit(druxQuit >= 1 ? rc : 5);
       },
       ::testing::ExitedWithCode(0), "");
@@ -101,7 +112,7 @@ TEST_F(MainLoop, ClosingTheWindowEndsIt)
         e.window.event = SDL_WINDOWEVENT_CLOSE;
         e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
         SDL_PushEvent(&e);
-        exit(demoLoop());
+        exit(runLoop());
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -113,10 +124,10 @@ TEST_F(MainLoop, PausedMusicHoldsTheFrameAndKeepsRunning)
         startHeadless(dir);
         musicPause(musicStream, 1);
         double r = musicRow(musicStream);
-        for (int i = 0; i < 5; i++) demoFrame();
+        for (int i = 0; i < 5; i++) showTurn();
         if (musicRow(musicStream) != r || druxQuit) exit(6);
         pushKey(SDLK_ESCAPE);
-        exit(demoLoop());
+        exit(runLoop());
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -130,11 +141,11 @@ TEST_F(MainLoop, AKeyActsOnceAndOtherMessagesReplayNothing)
       {
         startHeadless(dir);
         pushKey(SDLK_SPACE);
-        while (demoLoopTurn()) {
+        while (showLoopTurn() == SHOW_DID_MESSAGE) {
         }
         if (musicIsPlaying(musicStream)) exit(7);   // Space paused it
         platPostQuitMessage(0);
-        while (demoLoopTurn()) {
+        while (showLoopTurn() == SHOW_DID_MESSAGE) {
         }
         if (!druxQuit) exit(8);
         exit(musicIsPlaying(musicStream) ? 9 : 0);
@@ -150,8 +161,8 @@ TEST_F(MainLoop, NoDataFolderSaysWhereItLooked)
       {
         char pattern[] = "/tmp/quenzal-nodata-XXXXXX";
         if (!mkdtemp(pattern) || chdir(pattern) != 0) exit(3);
-        demoMain();
-        exit(0);
+        ShowConfig c = {};
+        exit(showRun(&c));
       },
       ::testing::ExitedWithCode(1),
       "DRUX error: data folder not found: looked for data/ in the working folder, .*/tests/data and "

@@ -61,10 +61,12 @@ TEST(HasExtension, NeverReadsPastTheEnd)
   munmap(mem, 2 * page);
 }
 
-// Runs the start-up checks in their order.
+// Runs the start-up checks in their order, the final window between them
+// as the set-up opens it.
 void runAllChecks(void)
 {
   druxInitExtensions();
+  druxOpenFinalWindow();
   druxInitFBO();
   druxInitGLSL();
   druxCheckAlpha();

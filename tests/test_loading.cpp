@@ -122,7 +122,8 @@ protected:
     druxRandState = 0x2468aceu;
     startState = druxRandState;
     druxLoadingHook = recordStep;
-    prepareResources();
+    while (prepareResources()) {
+    }
     druxLoadingHook = nullptr;
     endState = druxRandState;
   }
@@ -130,7 +131,7 @@ protected:
 
 TEST_F(Loading, TheBarStepsOnTheMainThreadInTheFixedOrder)
 {
-  ASSERT_EQ(setupSteps, 3);
+  ASSERT_EQ(setupSteps, DRUX_SETUP_LOADING_STEPS);
   ASSERT_EQ((int)steps.size(), RESOURCES);
   for (int i = 0; i < RESOURCES; i++) {
     EXPECT_EQ(steps[i].count, setupSteps + i + 1) << "step " << i;
@@ -138,7 +139,7 @@ TEST_F(Loading, TheBarStepsOnTheMainThreadInTheFixedOrder)
     EXPECT_EQ(steps[i].made, i) << "step " << i << " came after the resources before it and before its own";
     EXPECT_TRUE(steps[i].inOrder) << "step " << i << ": a later resource was made before an earlier one";
   }
-  EXPECT_EQ(druxLoadingCount, DRUX_LOADING_STEPS);
+  EXPECT_EQ(druxLoadingCount, DRUX_SETUP_LOADING_STEPS + RESOURCE_LOADING_STEPS);
   for (int i = 0; i < RESOURCES; i++) EXPECT_NE(resourceAt(i), nullptr) << "resource " << i;
 }
 

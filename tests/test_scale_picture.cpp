@@ -13,9 +13,11 @@
 #include "drux_scale.h"
 #include "drux_target.h"
 #include "drux_types.h"
+#include "music.h"          // musicTimeToRow
 #include "render_session.h"
 #include "resources.h"
 #include "scenes.h"         // grainSeed
+#include "show.h"           // showDrawAt
 
 namespace {
 
@@ -79,7 +81,7 @@ std::vector<unsigned char> frame(float t, float scale, const FrameTargets &targe
   druxRandState = 1234567u;
   grainSeed = 143613u;
   druxScaleSet(scale);
-  renderFrame(t, 64.0 * (double)t);
+  showDrawAt(t, musicTimeToRow(t));
   std::vector<unsigned char> pixels;
   readFrame(pixels);
   druxScaleSet(1.0f);
@@ -126,8 +128,7 @@ class ScalePicture : public testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    StartupTimes times;
-    ASSERT_TRUE(renderStart(W, H, 16.0f / 9.0f, 0, &times));
+    renderStart(W, H, 16.0f / 9.0f, 0);
     demoTargets = current();
     halfTargets = makeTargets(W / 2, H / 2);
   }

@@ -5,8 +5,8 @@
 # Usage: tests/test_soak.sh [build dir], from the project root.
 set -uo pipefail
 BUILD=$(cd "${1:-build}" && pwd)
-[ -x "$BUILD/tools/soak" ] || { echo "FAIL: no soak tool at $BUILD/tools/soak"; exit 1; }
+[ -x "$BUILD/soak" ] || { echo "FAIL: no soak tool at $BUILD/soak"; exit 1; }
 unset DISPLAY FUCK_DRUX
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2
-timeout -s KILL 300 "$BUILD/tools/soak" keys 300 7 || { echo "FAIL: soak keys"; exit 1; }
-timeout -s KILL 300 "$BUILD/tools/soak" passes 3 || { echo "FAIL: soak passes"; exit 1; }
+timeout -s KILL 300 "$BUILD/soak" keys 300 7 || { echo "FAIL: soak keys"; exit 1; }
+timeout -s KILL 300 "$BUILD/soak" passes 3 || { echo "FAIL: soak passes"; exit 1; }

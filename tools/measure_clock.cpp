@@ -6,7 +6,8 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include "app.h"
+#include "data_folder.h"
+#include "data_paths.h"
 #include "music.h"
 #include "plat_audio.h"
 #include "plat_clock.h"
@@ -15,9 +16,13 @@
 int main(int argc, char **argv)
 {
   double seconds = argc > 1 ? atof(argv[1]) : 60.0;
-  demoFindData();
-  if (!platAudioInit(-1, 44100, nullptr)) return 1;
-  PlatStream s = platStreamCreateFile("data/soundtrack.mp3");
+  char searched[DATA_FOLDER_SEARCHED_SIZE];
+  if (!findDataFolder(searched, sizeof(searched))) {
+    fprintf(stderr, "measure-clock: no data folder: looked for %s\n", searched);
+    return 1;
+  }
+  if (!platAudioInit(-1, SAMPLE_RATE, nullptr)) return 1;
+  PlatStream s = platStreamCreateFile(SOUNDTRACK_PATH);
   if (!s) return 1;
   platAudioStart();
   platChannelPlay(s, 0);

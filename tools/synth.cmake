@@ -7,4 +7,5 @@ add_executable(quenzal-synth EXCLUDE_FROM_ALL
   ${CMAKE_CURRENT_LIST_DIR}/synth/score.cpp)
 target_compile_options(quenzal-synth PRIVATE -O2)
 target_link_libraries(quenzal-synth PRIVATE PkgConfig::MPG123 m)
+target_include_directories(quenzal-synth PRIVATE ${PROJECT_SOURCE_DIR}/demo)   # tempo.h
 set_target_properties(quenzal-synth PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

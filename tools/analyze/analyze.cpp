@@ -4,7 +4,8 @@
 //   spectrum  SPECTRUM_FRAMES x SPECTRUM_BINS (frame-major)
 //   bands     BAND_FRAMES x BAND_CHANNELS (frame-major)
 //   weights   WEIGHT_COUNT
-// One frame per 40 ms of music; frame f is centred on sample f * 1764.
+// One frame per TABLE_FRAME_MS of music; frame f is centred on sample
+// f * TABLE_FRAME_SAMPLES.
 #include <fftw3.h>  // the transform
 #include <mpg123.h> // decoding the soundtrack
 #include <math.h>
@@ -13,9 +14,10 @@
 #include <algorithm>
 #include <vector>
 #include "table_sizes.h"  // the tables' shapes, shared with the demo and its build
+#include "tempo.h"        // the frames' length
 
-static const int RATE = 44100;
-static const int HOP = 1764; // 40 ms
+static const int RATE = SAMPLE_RATE;
+static const int HOP = TABLE_FRAME_SAMPLES;
 static const int FFT_SIZE = 2048;
 static const int WEIGHT_COUNT = BIN_WEIGHT_COUNT;
 // Frames that carry music; everything outside stays zero.

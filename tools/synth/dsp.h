@@ -4,8 +4,9 @@
 #include <math.h>
 #include <stdint.h>
 #include <vector>
+#include "tempo.h"   // SAMPLE_RATE
 
-constexpr int SR = 44100;
+constexpr int SR = SAMPLE_RATE;
 constexpr double TAU = 6.283185307179586;
 
 // xorshift32: the same noise on every run and every machine.

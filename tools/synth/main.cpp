@@ -61,7 +61,7 @@ static bool decodeMp3(const char *path, std::vector<int16_t> &out, long &rate, i
   if (!h) return false;
   mpg123_param(h, MPG123_FLAGS, MPG123_GAPLESS, 0);
   mpg123_format_none(h);
-  mpg123_format(h, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  mpg123_format(h, SAMPLE_RATE, MPG123_STEREO, MPG123_ENC_SIGNED_16);
   if (mpg123_open(h, path) != MPG123_OK) {
     mpg123_delete(h);
     return false;

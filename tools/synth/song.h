@@ -1,11 +1,10 @@
 // The score as the sequencer sees it: one event list per instrument, all
-// times in beats (140 beats per minute, beat 0 on sample 0).
+// times in beats (tempo.h; beat 0 on sample 0).
 #pragma once
 #include <vector>
 #include "dsp.h"
+#include "tempo.h"   // BEAT_SAMPLES, BEATS_PER_UNIT
 
-constexpr long BEAT_SAMPLES = 18900;  // 44100 * 60 / 140, exact
-constexpr double BEATS_PER_UNIT = 16; // one demo-time unit
 constexpr double SONG_SECONDS = 216;
 
 inline long beatSample(double beat) { return (long)llround(beat * BEAT_SAMPLES); }

@@ -1,5 +1,6 @@
 #include <stdio.h>
 #include <vector>
+#include "data_paths.h"     // SOUNDTRACK_PATH
 #include "drux_window.h"   // druxScreenWidth, druxScreenHeight
 #include "frame_clock.h"
 #include "plat_clock.h"
@@ -8,6 +9,7 @@
 #include "plat_process.h"
 #include "progress.h"
 #include "render_session.h"
+#include "show.h"
 #include "video_capture.h"
 
 static int reportChildFailure(const char *step, int status)
@@ -74,10 +76,9 @@ int captureVideo(const RenderOptions &o)
   snprintf(videoPath, sizeof(videoPath), "%s.video.mp4", out);
 
   FrameClock clock = frameClockFor(o.from, o.to, o.fps);
-  StartupTimes startup;
-  if (!renderStart(o.width, o.height, o.aspect, 0, &startup)) return 1;
+  renderStart(o.width, o.height, o.aspect, 0);
   // Start-up made the data directory the current one.
-  if (!platAbsolutePath("data/soundtrack.mp3", soundtrack, sizeof(soundtrack))) return 1;
+  if (!platAbsolutePath(SOUNDTRACK_PATH, soundtrack, sizeof(soundtrack))) return 1;
   int w = druxScreenWidth, h = druxScreenHeight;
 
   platCatchInterrupt();
@@ -96,7 +97,7 @@ int captureVideo(const RenderOptions &o)
   int done = 0, broken = 0;
   char why[256] = "";
   while (done < clock.frames && !platInterrupted()) {
-    renderFrame(frameTime(clock, done), frameRow(clock, done));
+    showDrawAt(frameTime(clock, done), frameRow(clock, done));
     readFrame(pixels);
     if (!platProcessWrite(&encoder, pixels.data(), pixels.size())) {
       broken = 1;

@@ -17,21 +17,18 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 #include <random>
 #include <vector>
 #include <SDL2/SDL.h>
-#include "app.h"
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_math.h"
-#include "drux_state.h"
-#include "drux_target.h"
 #include "drux_window.h"
 #include "music.h"
 #include "plat_audio.h"
-#include "resources.h"
-#include "scenes.h"     // grainSeed
+#include "plat_clock.h"  // platWallSeconds, platResidentMemoryBytes
+#include "scenes.h"      // grainSeed
+#include "show.h"
 #include "timeline.h"
 
 namespace {
@@ -58,24 +55,9 @@ void failure(const char *format, ...)
   }
 }
 
-long residentKB(void)
-{
-  FILE *f = fopen("/proc/self/status", "r");
-  if (!f) return -1;
-  char line[256];
-  long kb = -1;
-  while (fgets(line, sizeof(line), f))
-    if (sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
-  fclose(f);
-  return kb;
-}
+long residentKB(void) { return (long)(platResidentMemoryBytes() / 1024); }
 
-double seconds(void)
-{
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
+double seconds(void) { return platWallSeconds(); }
 
 void readScreen(GLenum buffer, std::vector<unsigned char> &pixels)
 {
@@ -118,7 +100,7 @@ struct Soak {
 // One turn of the main loop that must be a message.
 void messageTurn(const char *what)
 {
-  if (!demoLoopTurn()) failure("%s: the loop drew a frame instead of taking the message", what);
+  if (showLoopTurn() != SHOW_DID_MESSAGE) failure("%s: the loop drew a frame instead of taking the message", what);
 }
 
 void checkSeek(Soak &s, const Key &k, double before, int playing)
@@ -150,7 +132,7 @@ void frameTurn(Soak &s, int comparePicture)
   int paused = !musicIsPlaying(musicStream);
   double before = musicRow(musicStream);
   unsigned rand = druxRandState, grain = grainSeed;
-  if (demoLoopTurn()) failure("frame after key %ld: a message was waiting", s.keys);
+  if (showLoopTurn() != SHOW_DID_TURN) failure("frame after key %ld: a message was waiting", s.keys);
   s.frames++;
   double after = musicRow(musicStream);
   if (paused && after != before) failure("paused at row %.4f, the row moved to %.4f", before, after);
@@ -191,21 +173,29 @@ void frameTurn(Soak &s, int comparePicture)
 void warmDriver(void)
 {
   for (int i = 0; i <= (int)(DEMO_END_TIME * 8); i++) {
-    demoTimeline(i / 8.0f, i * 8.0);
+    float t = i / 8.0f;
+    demoTimeline(t, musicTimeToRow(t));
     glFinish();
   }
+}
+
+// The demo's start-up, minus the pause, in a small window; silent: no
+// audio, the frames are the soak's own.
+void startShow(int silent)
+{
+  ShowConfig c = {};
+  c.width = WIDTH;
+  c.height = HEIGHT;
+  c.skipPause = 1;
+  c.silent = silent;
+  showStart(&c);
+  while (showPhase() != SHOW_PLAYING) showTurn();
 }
 
 int runKeys(long count, unsigned seed)
 {
   double start = seconds();
-  druxSetupWindowed(WIDTH, HEIGHT, 16.0f / 9.0f);
-  prepareResources();
-  druxReset(&druxBlack);
-  druxSwap();
-  druxLoadingDone = 1;
-  demoWarmUp();
-  musicStart();
+  startShow(0);
   platChannelPause(musicStream);
   warmDriver();
   platChannelPlay(musicStream, 0);
@@ -274,7 +264,7 @@ int runKeys(long count, unsigned seed)
   if (rssEnd - rssStart > GROWTH_LIMIT_KB) failure("resident memory grew by %ld kB", rssEnd - rssStart);
   if (count >= 1000 && (!s.beforeStart || !s.pastEnd || !s.pictures))
     failure("the script never sought before the start, past the end or compared a picture");
-  demoShutdown();
+  showStop();
   printf("%s\n", failures ? "FAILED" : "passed");
   return failures ? 1 : 0;
 }
@@ -284,14 +274,7 @@ int runKeys(long count, unsigned seed)
 int runPasses(int count)
 {
   double start = seconds();
-  druxSetupWindowed(WIDTH, HEIGHT, 16.0f / 9.0f);
-  prepareResources();
-  druxLoadingDone = 1;
-  demoWarmUp();
-  if (!musicOpenTracks()) {
-    failure("cannot open the sync device");
-    return 1;
-  }
+  startShow(1);
   const int perUnit = 8;
   int frames = (int)(DEMO_END_TIME * perUnit) + 1;
   printf("soak passes: %d passes of %d frames, %dx%d\n", count, frames, WIDTH, HEIGHT);
@@ -300,7 +283,7 @@ int runPasses(int count)
   for (int pass = 1; pass <= count; pass++) {
     for (int i = 0; i < frames; i++) {
       float t = (float)i / perUnit;
-      demoTimeline(t, 64.0 * t);
+      demoTimeline(t, musicTimeToRow(t));
       glFinish();
       druxSwap();
     }
@@ -312,7 +295,7 @@ int runPasses(int count)
   long middle = rss[rss.size() / 2], end = rss.back();
   if (end - middle > GROWTH_LIMIT_KB) failure("resident memory grew by %ld kB from pass %zu", end - middle, rss.size() / 2 + 1);
   printf("frames %d, wall time %.1f s\n", frames * count, seconds() - start);
-  druxCloseWindow();
+  showStop();
   printf("%s\n", failures ? "FAILED" : "passed");
   return failures ? 1 : 0;
 }
@@ -328,10 +311,6 @@ void usage(void)
 int main(int argc, char **argv)
 {
   if (argc < 2) usage();
-  if (!demoFindData()) {
-    fprintf(stderr, "soak: no data directory found\n");
-    return 1;
-  }
   if (!strcmp(argv[1], "keys")) {
     long count = argc > 2 ? atol(argv[2]) : 10000;
     unsigned seed = argc > 3 ? (unsigned)strtoul(argv[3], nullptr, 10) : 1;

@@ -10,6 +10,7 @@
 #include "plat_clock.h"
 #include "reference_passes.h"
 #include "render_session.h"
+#include "show.h"
 #include "timeline.h"       // demoStageMark
 
 static void printRow(const char *name, const FrameStats &s)
@@ -51,7 +52,7 @@ static void stagePass(const std::vector<float> &times)
     stageClock.lastWall = platWallSeconds();
     stageClock.lastCpu = platCpuSeconds();
     demoStageMark = markStage;
-    renderFrame(t, musicTimeToRow(t));
+    showDrawAt(t, musicTimeToRow(t));
     demoStageMark = nullptr;
   }
 }
@@ -86,8 +87,7 @@ int takeStagesFlag(int *argc, char **argv)
 
 int runBench(const RenderOptions &o, int stages)
 {
-  StartupTimes startup;
-  if (!renderStart(o.width, o.height, o.aspect, 0, &startup)) return 1;
+  renderStart(o.width, o.height, o.aspect, 0);
   referenceSetup();
 
   std::vector<float> times;
@@ -100,11 +100,12 @@ int runBench(const RenderOptions &o, int stages)
   // when other work shares the machine.
   std::vector<double> demo, reference, demoCpu, referenceCpu;
   int fewest = 1 << 30, most = 0;
+  const ShowStartupTimes &startup = *showStartupTimes();
   double firstFrame = 0.0, startupTotal = 0.0;
   for (size_t i = 0; i < times.size(); i++) {
     druxPassTraceStart();
     double cpu = platCpuSeconds();
-    double spent = renderFrame(times[i], musicTimeToRow(times[i]));
+    double spent = showDrawAt(times[i], musicTimeToRow(times[i]));
     demoCpu.push_back(platCpuSeconds() - cpu);
     druxPassTraceStop();
     if (i == 0) {

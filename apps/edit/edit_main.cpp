@@ -8,15 +8,24 @@
 // QUENZAL_EDITOR_HOST and QUENZAL_EDITOR_PORT say where the editor is.
 #include <stdio.h>
 #include <string.h>
-#include "app.h"
-#include "drux_core.h"
-#include "drux_window.h"    // druxSetup, druxSetupWindowed
 #include "edit_report.h"
 #include "edit_sync.h"
-#include "plat_clock.h"     // platWallSeconds
 #include "shader_watch.h"
+#include "show.h"
 
 static void drawReport(void) { editReportDraw(shaderWatchReport()); }
+
+static void startEditing(void)
+{
+  editSyncStart();
+  shaderWatchStart();
+}
+
+static void pollEditing(double now)
+{
+  editSyncUpdate(now);
+  shaderWatchPoll(now);
+}
 
 static int usage(FILE *to, int code)
 {
@@ -28,35 +37,23 @@ static int usage(FILE *to, int code)
 
 int main(int argc, char **argv)
 {
-  int width = 0, height = 0;
+  ShowConfig c = {};
   for (int i = 1; i < argc; i++) {
     char tail = 0;
     if (!strcmp(argv[i], "--help")) return usage(stdout, 0);
-    if (!strcmp(argv[i], "--size") && i + 1 < argc && sscanf(argv[i + 1], "%dx%d%c", &width, &height, &tail) == 2 &&
-        width >= 16 && height >= 16 && width <= 8192 && height <= 8192) {
+    if (!strcmp(argv[i], "--size") && i + 1 < argc && sscanf(argv[i + 1], "%dx%d%c", &c.width, &c.height, &tail) == 2 &&
+        c.width >= 16 && c.height >= 16 && c.width <= 8192 && c.height <= 8192) {
       i++;
       continue;
     }
     fprintf(stderr, "quenzal-edit: %s not understood\n", argv[i]);
     return usage(stderr, 2);
   }
-  if (!demoFindData()) druxFatal("data folder not found");
-  if (width)
-    druxSetupWindowed(width, height, (float)width / (float)height);
-  else
-    druxSetup();
-  demoLoadAndPlay(0);
-  demoQuitAtEnd = 0;
-  demoOverDrawing = drawReport;
-  editSyncStart();
-  shaderWatchStart();
-  while (!druxQuit) {
-    double now = platWallSeconds();
-    editSyncUpdate(now);
-    shaderWatchPoll(now);
-    demoLoopTurn();
-  }
-  editSyncStop();
-  demoShutdown();
-  return 0;
+  c.skipPause = 1;
+  c.stayAtEnd = 1;
+  c.started = startEditing;
+  c.beforeTurn = pollEditing;
+  c.drawn = drawReport;
+  c.stopping = editSyncStop;
+  return showRun(&c);
 }

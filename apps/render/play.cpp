@@ -2,16 +2,13 @@
 #include <math.h>
 #include <stdio.h>
 #include <algorithm>
-#include "app.h"            // demoStartPlayback, demoLoopTurn, demoLastFrame
-#include "drux_core.h"      // druxQuit
 #include "drux_scale.h"
-#include "drux_state.h"      // druxReset
 #include "drux_window.h"    // druxScreenWidth, druxScreenHeight
 #include "frame_clock.h"    // demoTimeSeconds
 #include "frame_stats.h"
 #include "music.h"
 #include "play.h"
-#include "render_session.h"
+#include "show.h"
 
 static void addScaleTime(std::vector<PlayScaleTime> &scales, float scale, double drawn, double control)
 {
@@ -118,31 +115,33 @@ void printPlayReport(const PlayReport &r)
 
 int runPlay(const RenderOptions &o)
 {
-  StartupTimes startup;
-  if (!renderStart(o.width, o.height, o.aspect, 1, &startup)) return 1;
   // As the demo starts once its dialog is gone, minus the pause.
-  druxFullQuality = o.fullQuality;
-  druxReset(&druxBlack);
-  demoStartPlayback();
+  ShowConfig c = {};
+  c.width = o.width;
+  c.height = o.height;
+  c.aspect = o.aspect;
+  c.fullQuality = o.fullQuality;
+  c.skipPause = 1;
   // A fixed scale holds for the whole run; the controller only computes.
-  if (o.hasScale) {
-    demoScaleFollows = 0;
-    druxScaleSet(o.scale);
-  }
+  if (o.hasScale) c.fixedScale = o.scale;
+  showStart(&c);
+  while (showPhase() != SHOW_PLAYING) showTurn();
   platChannelSetPosition(musicStream, platChannelSeconds2Bytes(musicStream, demoTimeSeconds(o.from)));
 
   std::vector<PlayFrame> frames;
-  while (!druxQuit) {
-    if (demoLoopTurn()) continue;   // a message, not a frame
-    const DemoFrameInfo *f = demoLastFrame();
+  for (;;) {
+    ShowLoopResult turn = showLoopTurn();
+    if (turn == SHOW_IS_OVER) break;
+    if (turn == SHOW_DID_MESSAGE) continue;
+    const ShowFrameInfo *f = showLastFrame();
     frames.push_back(PlayFrame{f->start, f->shown, f->rowDrawn, f->rowShown, f->scale, f->controlScale});
     if (musicRowToTime(f->rowDrawn) >= o.to) break;
   }
   int w = druxScreenWidth, h = druxScreenHeight;
-  demoShutdown();
+  showStop();
 
   printf("play %dx%d, demo time %g to %g, full quality %s, controller %s\n", w, h, o.from, o.to,
-         o.fullQuality ? "pinned" : "free", demoScaleFollows && !o.hasScale ? "applied" : "computing only");
+         o.fullQuality ? "pinned" : "free", o.hasScale ? "computing only" : "applied");
   if (frames.empty()) {
     printf("no frame drawn\n");
     return 1;

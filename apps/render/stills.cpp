@@ -7,6 +7,7 @@
 #include "plat_path.h"     // platAbsolutePath, platMakeDirectory
 #include "png_write.h"
 #include "render_session.h"
+#include "show.h"
 #include "stills.h"
 
 static int makeDirectory(const char *path)
@@ -29,14 +30,13 @@ int renderStills(const RenderOptions &o)
 {
   char out[4096];
   if (!platAbsolutePath(o.out, out, sizeof(out))) return 1;
-  StartupTimes startup;
-  if (!renderStart(o.width, o.height, o.aspect, 0, &startup)) return 1;
+  renderStart(o.width, o.height, o.aspect, 0);
   int many = o.mode == RENDER_STILLS;
   int ok = !many || makeDirectory(out);
   std::vector<unsigned char> pixels;
   for (size_t i = 0; ok && i < o.times.size(); i++) {
     float t = o.times[i];
-    renderFrame(t, musicTimeToRow(t));
+    showDrawAt(t, musicTimeToRow(t));
     readFrame(pixels);
     char path[4200];
     if (many)
@@ -53,14 +53,13 @@ int renderSequence(const RenderOptions &o)
 {
   char out[4096];
   if (o.out && !platAbsolutePath(o.out, out, sizeof(out))) return 1;
-  StartupTimes startup;
-  if (!renderStart(o.width, o.height, o.aspect, 0, &startup)) return 1;
+  renderStart(o.width, o.height, o.aspect, 0);
   int ok = !o.out || makeDirectory(out);
   FrameClock clock = frameClockFor(o.from, o.to, o.fps);
   std::vector<unsigned char> pixels;
   std::vector<double> spent;
   for (int n = 0; ok && n < clock.frames; n++) {
-    spent.push_back(renderFrame(frameTime(clock, n), frameRow(clock, n)));
+    spent.push_back(showDrawAt(frameTime(clock, n), frameRow(clock, n)));
     readFrame(pixels);
     if (o.out) {
       char path[4200];

@@ -1,7 +1,8 @@
 #include <stdio.h>
-#include "drux_core.h"   // druxLoadingCount
+#include "drux_core.h"   // druxLoadingCount, druxLoadingTotal
 #include "render_info.h"
 #include "render_session.h"
+#include "show.h"
 #include "resources.h"
 
 static void printTarget(const char *name, const druxTarget *t)
@@ -16,8 +17,7 @@ static void printMesh(const char *name, const Mesh *m)
 
 int renderInfo(const RenderOptions &o)
 {
-  StartupTimes startup;
-  if (!renderStart(o.width, o.height, o.aspect, 1, &startup)) return 1;
+  renderStart(o.width, o.height, o.aspect, 1);
   printTarget("aoTarget", aoTarget);
   printTarget("sceneTarget", sceneTarget);
   printTarget("compositeTarget", compositeTarget);
@@ -39,8 +39,9 @@ int renderInfo(const RenderOptions &o)
   printMesh("sphereMesh", sphereMesh);
   printMesh("cubeMesh", cubeMesh);
   printf("particleCount %d\n", particleCount);
-  printf("loading steps %d (set-up %d, resources %d, bar denominator %d)\n", druxLoadingCount, startup.setupSteps,
-         druxLoadingCount - startup.setupSteps, DRUX_LOADING_STEPS);
+  int setupSteps = showStartupTimes()->setupSteps;
+  printf("loading steps %d (set-up %d, resources %d, bar denominator %d)\n", druxLoadingCount, setupSteps,
+         druxLoadingCount - setupSteps, druxLoadingTotal);
   renderStop();
   return 0;
 }

@@ -1,4 +1,0 @@
-// quenzal: entry point.
-#include "app.h"
-
-int main(void) { return demoMain(); }
