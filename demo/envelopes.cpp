@@ -2,6 +2,7 @@
 // frame pipeline expects; intermediate arithmetic is double.
 #include <math.h>
 #include "drux_types.h"  // PI
+#include "drux_math.h"   // druxClamp01
 #include "envelopes.h"
 
 const float shakeWindows[5][2] = {
@@ -15,7 +16,6 @@ const float fadeWindows[10][2] = {
 
 static double frac(double x) { return x - floor(x); }
 
-static float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 
 float shakeCurve(float x)
 {
@@ -89,8 +89,8 @@ GlowParams glowParams(float t, float p, float d, float q, float E)
 {
   GlowParams g;
   g.a1 = 0.825f * p;
-  if (t < 4.25f) g.a1 = (float)(0.825 * p * clamp01((float)(0.4 * E - 0.2 + 0.5 * pow(p, 4.0))));
-  float e2 = clamp01(E / 2.0f);
+  if (t < 4.25f) g.a1 = (float)(0.825 * p * druxClamp01((float)(0.4 * E - 0.2 + 0.5 * pow(p, 4.0))));
+  float e2 = druxClamp01(E / 2.0f);
   g.g1 = (float)(e2 * 3.0 * (1.0 - (double)p * p) + 1.5 * d + 0.45 + q);
   g.a2 = (float)(0.5 * p + 0.5);
   g.g2 = (float)(e2 * (25.0 * (1.0 - (double)p * p) + 0.35) + 0.275 + q);

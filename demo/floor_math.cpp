@@ -21,7 +21,6 @@ const int pictureTileTable[8][8] = {
 };
 
 static float sfrac(float v) { return v - truncf(v); }
-static float clamp01(float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; }
 
 FloorMotion floorMotion(float x, float tt)
 {
@@ -181,7 +180,7 @@ PictureBlock pictureBlock(float y, int i, int j, float e, float eb, const float 
                           const float base[3], float fold)
 {
   float w = (float)(0.75 + 0.75 * sin(5 * PI * y + 0.023 * i + 0.01754 * j));
-  float m = e * clamp01(w + 0.75f * eb);
+  float m = e * druxClamp01(w + 0.75f * eb);
   float W = druxEaseCos(m * (shape[0] + shape[1] + shape[2]) * 0.3333f * (1 - fold) * 1.05f);
   float W2 = W * W, W3 = W2 * W, W4 = W2 * W2;
   PictureBlock b;

@@ -11,13 +11,12 @@
 unsigned grainSeed = 143613;
 
 // Colours reach the picture clamped, as vertex colours did on their quads.
-static float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 static void setColour(float *c, float r, float g, float b)
 {
-  c[0] = clamp01(r);
-  c[1] = clamp01(g);
-  c[2] = clamp01(b);
+  c[0] = druxClamp01(r);
+  c[1] = druxClamp01(g);
+  c[2] = druxClamp01(b);
 }
 
 static void grainOverlay(CompositeOverlays *o)

@@ -47,7 +47,7 @@ void drawParticles(float t, float fade, int choice)
   logoTransform(t);
   if (fade > 0.0f && fade < 1.0f && particleCount > 0) {
     GLhandleARB program = choice != 0 ? vtfXplosiveProgram : vtfProgram;
-    druxState(0x40200);
+    druxState(DRUX_SCREEN | DRUX_NODEPTHWRITE);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
 
@@ -59,7 +59,7 @@ void drawParticles(float t, float fade, int choice)
 
     glUseProgramObjectARB(program);
     druxBindSampler(program, "spritetex", spriteTexture->name, 0, GL_TEXTURE_2D, 0);
-    druxBindSampler(program, "vertextex", particleTarget->colour0, 1, GL_TEXTURE_2D, 0x23);
+    druxBindSampler(program, "vertextex", particleTarget->colour0, 1, GL_TEXTURE_2D, TEX_TEXEL_EXACT);
 
     float lx = (float)sin(4.247 * t), ly = (float)sin(3.123 * t), lz = (float)sin(2.723 * t);
     float inv = (float)(1.0 / sqrt((double)lx * lx + (double)ly * ly + (double)lz * lz));

@@ -3,6 +3,7 @@
 // target is read in its part in use at the render scale (drux_scale.h);
 // offsets in texels stay so, as a target's texel does not change size.
 #include <math.h>   // exp for the blur weights
+#include "drux_math.h"   // druxClamp01
 #include "drux_gl.h"
 #include "drux_scale.h"  // druxUniformTargetArea, druxTargetArea
 #include "drux_shader.h"  // druxBindSampler
@@ -66,12 +67,11 @@ void postSsao(druxTarget *scene, const Texture *noise, float seed, float ballSiz
   uniform1f(p, "darken", darken);
   uniform2f(p, "pixel", 1.0f / (float)scene->width, 1.0f / (float)scene->height);
   druxUniformTargetArea(p, "area", scene);
-  druxBindSampler(p, "depthtex", scene->colour1, 0, GL_TEXTURE_2D, 0x23);
-  druxBindSampler(p, "noise", noise->name, 1, GL_TEXTURE_2D, 0x21);
+  druxBindSampler(p, "depthtex", scene->colour1, 0, GL_TEXTURE_2D, TEX_TEXEL_EXACT);
+  druxBindSampler(p, "noise", noise->name, 1, GL_TEXTURE_2D, TEX_TEXEL_TILED);
   endPass();
 }
 
-static float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 void postSsaoCombine(druxTarget *scene, druxTarget *occlusion, const CompositeOverlays *o)
 {
@@ -83,9 +83,9 @@ void postSsaoCombine(druxTarget *scene, druxTarget *occlusion, const CompositeOv
   druxUniformTargetArea(p, "scenearea", scene);
   druxUniformTargetArea(p, "ssaoarea", occlusion);
   // Read at texel centres only: nearest gives what linear would, for less.
-  druxBindSampler(p, "colortex", scene->colour0, 0, GL_TEXTURE_2D, 0x23);
-  druxBindSampler(p, "ssaotex", occlusion->colour0, 1, GL_TEXTURE_2D, 0x22);
-  druxBindSampler(p, "depthtex", scene->colour1, 2, GL_TEXTURE_2D, 0x23);
+  druxBindSampler(p, "colortex", scene->colour0, 0, GL_TEXTURE_2D, TEX_TEXEL_EXACT);
+  druxBindSampler(p, "ssaotex", occlusion->colour0, 1, GL_TEXTURE_2D, TEX_SMOOTH_CLAMPED);
+  druxBindSampler(p, "depthtex", scene->colour1, 2, GL_TEXTURE_2D, TEX_TEXEL_EXACT);
   // The grain is filtered as its own quad was (the texture's own flags),
   // without the mipmaps: it is read one texel per pixel.
   druxBindSampler(p, "graintex", o->grain->name, 3, GL_TEXTURE_2D, o->grain->flags | TEX_NOMIPMAP);
@@ -106,16 +106,16 @@ void postGlow(druxTarget *sharp, druxTarget *nearBlur, druxTarget *farBlur, cons
 {
   GLhandleARB p = glowProgram;
   beginPass(p);
-  druxBindSampler(p, "composite", sharp->colour0, 0, GL_TEXTURE_2D, 0x23);   // texel centres
-  druxBindSampler(p, "halfblur", nearBlur->colour0, 1, GL_TEXTURE_2D, 0x22);
-  druxBindSampler(p, "quarterblur", farBlur->colour0, 2, GL_TEXTURE_2D, 0x22);
+  druxBindSampler(p, "composite", sharp->colour0, 0, GL_TEXTURE_2D, TEX_TEXEL_EXACT);   // texel centres
+  druxBindSampler(p, "halfblur", nearBlur->colour0, 1, GL_TEXTURE_2D, TEX_SMOOTH_CLAMPED);
+  druxBindSampler(p, "quarterblur", farBlur->colour0, 2, GL_TEXTURE_2D, TEX_SMOOTH_CLAMPED);
   druxUniformTargetArea(p, "compositearea", sharp);
   druxUniformTargetArea(p, "halfarea", nearBlur);
   druxUniformTargetArea(p, "quarterarea", farBlur);
-  glUniform3fARB(glGetUniformLocationARB(p, "tint1"), clamp01(tint1[0]), clamp01(tint1[1]), clamp01(tint1[2]));
-  glUniform3fARB(glGetUniformLocationARB(p, "tint2"), clamp01(tint2[0]), clamp01(tint2[1]), clamp01(tint2[2]));
-  uniform1f(p, "sharp", clamp01(sharpness));
-  uniform1f(p, "glow", clamp01(glowWeight));
+  glUniform3fARB(glGetUniformLocationARB(p, "tint1"), druxClamp01(tint1[0]), druxClamp01(tint1[1]), druxClamp01(tint1[2]));
+  glUniform3fARB(glGetUniformLocationARB(p, "tint2"), druxClamp01(tint2[0]), druxClamp01(tint2[1]), druxClamp01(tint2[2]));
+  uniform1f(p, "sharp", druxClamp01(sharpness));
+  uniform1f(p, "glow", druxClamp01(glowWeight));
   endPass();
 }
 
@@ -123,7 +123,7 @@ void postDown(druxTarget *source, float minus, float mult)
 {
   GLhandleARB p = downProgram;
   beginPass(p);
-  druxBindSampler(p, "colortex", source->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxBindSampler(p, "colortex", source->colour0, 0, GL_TEXTURE_2D, TEX_SMOOTH_CLAMPED);
   druxUniformTargetArea(p, "area", source);
   uniform1f(p, "radiusx", 1.0f / (float)source->width);
   uniform1f(p, "radiusy", 1.0f / (float)source->height);
@@ -136,9 +136,9 @@ void postDstrukt(druxTarget *source, float blockpow, float sinpow, float linepow
 {
   GLhandleARB p = dstruktProgram;
   beginPass(p);
-  druxBindSampler(p, "t_color", source->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxBindSampler(p, "t_color", source->colour0, 0, GL_TEXTURE_2D, TEX_SMOOTH_CLAMPED);
   druxUniformTargetArea(p, "area", source);
-  druxBindSampler(p, "t_noise", noiseTexture->name, 1, GL_TEXTURE_2D, 0x21);
+  druxBindSampler(p, "t_noise", noiseTexture->name, 1, GL_TEXTURE_2D, TEX_TEXEL_TILED);
   uniform1f(p, "blockpow", blockpow);
   uniform1f(p, "sinpow", sinpow);
   uniform1f(p, "linepow", linepow);
@@ -206,7 +206,7 @@ static void blurColumns(GLhandleARB p, druxTarget *scratch, druxTarget *columnsT
   druxState2D(DRUX_NODEPTH);
   glViewport(0, 0, width, height);
   glUseProgramObjectARB(p);
-  druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, TEX_SMOOTH_CLAMPED);
   druxUniformTargetArea(p, "area", scratch);
   uniform2f(p, "direction", 0.0f, scale / (float)scratch->height);
   blurWeights(p, radius);
@@ -248,7 +248,7 @@ void postBlur(druxTarget *source, druxTarget *scratch, float scale, int radius, 
   druxState2D(DRUX_NODEPTH);
   druxDisableTextureUnits();
   glUseProgramObjectARB(p);
-  druxBindSampler(p, "t_color", source->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxBindSampler(p, "t_color", source->colour0, 0, GL_TEXTURE_2D, TEX_SMOOTH_CLAMPED);
   druxUniformTargetArea(p, "area", source);
   uniform2f(p, "direction", scale / (float)source->width, 0.0f);
   blurWeights(p, radius);
@@ -268,7 +268,7 @@ void postBlur(druxTarget *source, druxTarget *scratch, float scale, int radius, 
   glClear(GL_COLOR_BUFFER_BIT);
   druxState2D(DRUX_NODEPTH);
   glUseProgramObjectARB(p);
-  druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, 0x22);
+  druxBindSampler(p, "t_color", scratch->colour0, 0, GL_TEXTURE_2D, TEX_SMOOTH_CLAMPED);
   druxUniformTargetArea(p, "area", scratch);
   uniform2f(p, "direction", 0.0f, scale / (float)scratch->height);
   blurWeights(p, verticalRadius);

@@ -3,14 +3,13 @@
 #include "drux_math.h"
 #include "sun.h"
 
-static float clamp01(float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; }
 
 SunShape sunShape(float x)
 {
   SunShape sun;
-  float e = clamp01(x / 2);
-  float g = clamp01(x - 1.25f);
-  float h = x < 2.25f ? g * g : clamp01(1 - 0.25f * (x - 2.25f));
+  float e = druxClamp01(x / 2);
+  float g = druxClamp01(x - 1.25f);
+  float h = x < 2.25f ? g * g : druxClamp01(1 - 0.25f * (x - 2.25f));
   float m = powf(h, 16);
   if (x >= 2.25f) m = 0.8f * m;
   sun.drawn = x < 2.25f;

@@ -28,47 +28,49 @@ static void stageDone(const char *stage)
   if (demoStageMark) demoStageMark(stage);
 }
 
-// Returns the sun's flash level L.
-static float sceneStage(float t, double r, float p)
+// The 3D scene into the two-attachment target: the logo, the sun, the
+// floor, the star sky and the particle cloud. Returns the sun's flash level.
+static float sceneStage(float t, double row, float intro)
 {
-  float L3[3];
-  logoLight(t, L3);
+  float lightPosition[3];
+  logoLight(t, lightPosition);
 
   druxTargetPush(sceneTarget);
   druxReset(&druxBlack);
 
+  // The camera swings in from the side and rolls upright as the intro ends.
   druxCamera cam = druxCameraDefault(0.0f);
-  float ip = 1.0f - p;
-  cam.eye[0] = (float)(-200.0 * (1.0 - (double)p * p));
+  float away = 1.0f - intro;
+  cam.eye[0] = (float)(-200.0 * (1.0 - (double)intro * intro));
   cam.eye[1] = 0.0f;
-  cam.eye[2] = (float)(100.0 * p - 250.0 * (double)ip * ip);
+  cam.eye[2] = (float)(100.0 * intro - 250.0 * (double)away * away);
   cam.target[0] = 0.0f;
-  cam.target[1] = (float)(15.0 * (1.0 - (double)p * p * p));
+  cam.target[1] = (float)(15.0 * (1.0 - (double)intro * intro * intro));
   cam.target[2] = 0.0f;
   cam.znear = 1.0f;
   cam.zfar = 10000.0f;
-  cam.fov = 30.0f * p + 10.0f;
-  cam.roll = (float)(180.0 * (double)ip * ip);
+  cam.fov = 30.0f * intro + 10.0f;
+  cam.roll = (float)(180.0 * (double)away * away);
   druxCameraApply(&cam);
 
   // Opaque things nearest first, so the depth test spares the shading of
   // what they cover: the logo, the sun, the floor, then the star sphere.
-  float U = sync_get_value(syncPartikle, r);
-  int K = sync_get_int(syncPartfx, r);
-  float fade = K != 0 ? 1.0f : U;
+  float cloudFade = sync_get_value(syncPartikle, row);
+  int cloudChoice = sync_get_int(syncPartfx, row);
+  float logoFade = cloudChoice != 0 ? 1.0f : cloudFade;
   // Past 0.94 the dissolve cuts nothing and shows no seam.
-  GLhandleARB logo = fade >= 0.94f ? logoSolidProgram : logoProgram;
+  GLhandleARB logo = logoFade >= 0.94f ? logoSolidProgram : logoProgram;
   glUseProgramObjectARB(logo);
-  glUniform3fARB(glGetUniformLocationARB(logo, "lightpos"), L3[0], L3[1], L3[2]);
+  glUniform3fARB(glGetUniformLocationARB(logo, "lightpos"), lightPosition[0], lightPosition[1], lightPosition[2]);
   druxBindSampler(logo, "noise3d", noise3dTexture->name, 0, GL_TEXTURE_3D, TEX_NOMIPMAP);
   druxBindSampler(logo, "textuuri", stoneTexture->name, 1, GL_TEXTURE_2D, 0);
   druxBindSampler(logo, "envi", enviTexture->name, 2, GL_TEXTURE_2D, 0);
-  glUniform1fARB(glGetUniformLocationARB(logo, "fadein"), fade);
-  drawLogo(t, p, 1);
+  glUniform1fARB(glGetUniformLocationARB(logo, "fadein"), logoFade);
+  drawLogo(t, intro, 1);
   glUseProgramObjectARB(0);
   stageDone("logo");
 
-  float L = (t >= 4.25f && t < 10.5f) ? drawSun(t - 4.25f) : 0.0f;
+  float sunFlash = (t >= 4.25f && t < 10.5f) ? drawSun(t - 4.25f) : 0.0f;
   stageDone("sun");
 
   FloorArgs floor = floorArgs(t);
@@ -81,8 +83,8 @@ static float sceneStage(float t, double r, float p)
            (float)(2000.0 + 6000.0 * (0.5 + 0.5 * sin(PI * t))), 8000.0f);
   glRotatef((float)(30.0 * sin(0.5 * PI * t)), 1.0f, 0.0f, 0.0f);
   glRotatef(90.0f * t, 0.0f, 0.0f, -1.0f);
-  glColor3f((float)((0.925 - 0.075 * sin(8.0 * PI * t)) * p), (float)((0.75 + 0.25 * sin(2.0 * PI * t)) * p),
-            (float)((0.875 + 0.125 * cos(4.0 * PI * t)) * p));
+  glColor3f((float)((0.925 - 0.075 * sin(8.0 * PI * t)) * intro), (float)((0.75 + 0.25 * sin(2.0 * PI * t)) * intro),
+            (float)((0.875 + 0.125 * cos(4.0 * PI * t)) * intro));
   glUseProgramObjectARB(basicTunkkiProgram);
   druxBindSampler(basicTunkkiProgram, "coltex", starsTexture->name, 1, GL_TEXTURE_2D, 0);
   druxDrawMesh(sphereMesh, DRUX_NOCULL);
@@ -92,15 +94,17 @@ static float sceneStage(float t, double r, float p)
   // The particle cloud, blended over all of it.
   glUseProgramObjectARB(0);
   druxState(DRUX_ALPHA);
-  drawParticles(t, U, K);
+  drawParticles(t, cloudFade, cloudChoice);
   glUseProgramObjectARB(0);
   stageDone("particles");
 
   druxTargetPop();
-  return L;
+  return sunFlash;
 }
 
-static void compositeStage(float t, float L, float F)
+// The occlusion-lit scene with its 2D layers, the scroller and the
+// flashes, into the composite target.
+static void compositeStage(float t, float sunFlash, float shake)
 {
   druxTargetPush(compositeTarget);
   CompositeOverlays overlays = compositeOverlays(t);
@@ -109,47 +113,49 @@ static void compositeStage(float t, float L, float F)
   if (t >= 8.5f) drawScroller(t - 8.5f);
   stageDone("scroller");
 
-  if (L > 0.0f) {
-    glColor3f(L, L * L, L * L * L);
-    druxDrawTexturedQuad(sufTexture, -4.0f, -4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DRUX_ADD);
-    float Z = (float)(1.0 - pow(1.0 - L, 8.0));
-    glColor3f(0.3f * Z * Z * Z, 0.3f * Z * Z, 0.3f * Z);
-    druxDrawTexturedQuad(flareTexture, 4.0f * (L + Z), 1.875f * (L + Z), 0.0f, 0.0f, 0.05f, 0.0f, 0.0f, 0.0f,
-                         0.0f, 0.0f, DRUX_ADD);
+  if (sunFlash > 0.0f) {
+    glColor3f(sunFlash, sunFlash * sunFlash, sunFlash * sunFlash * sunFlash);
+    druxDrawTexturedQuad(sufTexture, &DRUX_QUAD_FLIPPED, DRUX_ADD);
+    // The flare widens faster than the flash fades.
+    float flare = (float)(1.0 - pow(1.0 - sunFlash, 8.0));
+    glColor3f(0.3f * flare * flare * flare, 0.3f * flare * flare, 0.3f * flare);
+    float size = sunFlash + flare;
+    const druxQuadPlace flarePlace = {{4.0f * size, 1.875f * size, 0.0f}, {0.0f, 0.05f, 0.0f}, 0.0f, {0.0f, 0.0f, 0.0f}};
+    druxDrawTexturedQuad(flareTexture, &flarePlace, DRUX_ADD);
   }
 
-  float f = fadeFlash(t);
-  float W = (float)(0.5 * pow(f, 4.0) + F);
-  if (W > 0.0f) {
-    glColor3f(W * W, W * W * W, W);
-    druxDrawTexturedQuad(sufTexture, -4.0f, -4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DRUX_ADD);
+  float fade = fadeFlash(t);
+  float flash = (float)(0.5 * pow(fade, 4.0) + shake);
+  if (flash > 0.0f) {
+    glColor3f(flash * flash, flash * flash * flash, flash);
+    druxDrawTexturedQuad(sufTexture, &DRUX_QUAD_FLIPPED, DRUX_ADD);
   }
   druxTargetPop();
 }
 
-void demoTimeline(float t, double r)
+void demoTimeline(float t, double row)
 {
   // The picture's width in pixels as drawn: radii in pixels keep their
   // size in the picture at any render scale.
-  int w = druxTargetArea(sceneTarget).width;
-  float d = beatPulse(t);
-  float F = shakeAt(t);
-  float p = introProgress(t, F);
+  int pictureWidth = druxTargetArea(sceneTarget).width;
+  float beat = beatPulse(t);
+  float shake = shakeAt(t);
+  float intro = introProgress(t, shake);
 
-  float L = sceneStage(t, r, p);
+  float sunFlash = sceneStage(t, row, intro);
 
   druxTargetPush(aoTarget);
   druxReset(&druxBlack);
-  postSsao(sceneTarget, noiseTexture, druxRandf(), (float)(w / 160), 3.0f);
+  postSsao(sceneTarget, noiseTexture, druxRandf(), (float)(pictureWidth / 160), 3.0f);
   druxTargetPop();
   stageDone("ssao");
 
-  compositeStage(t, L, F);
+  compositeStage(t, sunFlash, shake);
   stageDone("flashes");
 
-  float q = flicker(t);
-  float E = spectrumLevel(t, 0.0f, 511.0f);
-  GlowParams g = glowParams(t, p, d, q, E);
+  float flickerLevel = flicker(t);
+  float musicLevel = spectrumLevel(t, 0.0f, 511.0f);
+  GlowParams glow = glowParams(t, intro, beat, flickerLevel, musicLevel);
 
   // Both glow levels blur at their own size, each in place, and one pass
   // stretches them over the picture and sums the layers.
@@ -164,23 +170,23 @@ void demoTimeline(float t, double r)
   stageDone("down2");
 
   druxTargetPush(halfTarget1);
-  postBlur(halfTarget1, halfTarget2, 1.0f, w / 128, 0.0f);
+  postBlur(halfTarget1, halfTarget2, 1.0f, pictureWidth / 128, 0.0f);
   druxTargetPop();
   stageDone("blur1");
 
   druxTargetPush(quarterTarget1);
-  postBlur(quarterTarget1, quarterTarget2, 1.0f, w / 64, 0.0f);
+  postBlur(quarterTarget1, quarterTarget2, 1.0f, pictureWidth / 64, 0.0f);
   druxTargetPop();
   stageDone("blur2");
 
-  const float tint1[3] = {g.g1, 0.75f * g.g1, 0.5f * g.g1 + 0.25f * q};
-  const float tint2[3] = {0.5f * g.g2 + 0.2f * q, 0.75f * g.g2, g.g2};
+  const float tint1[3] = {glow.g1, 0.75f * glow.g1, 0.5f * glow.g1 + 0.25f * flickerLevel};
+  const float tint2[3] = {0.5f * glow.g2 + 0.2f * flickerLevel, 0.75f * glow.g2, glow.g2};
   druxTargetPush(finalTarget);
-  postGlow(compositeTarget, halfTarget1, quarterTarget1, tint1, g.a1, tint2, g.a2);
+  postGlow(compositeTarget, halfTarget1, quarterTarget1, tint1, glow.a1, tint2, glow.a2);
   druxTargetPop();
   stageDone("glow");
 
-  DstruktParams s = dstruktParams(t, F);
+  DstruktParams glitch = dstruktParams(t, shake);
   // A picture drawn narrower than the screen (below render scale 1) gets
   // its glitch at its own resolution, in the composite target the glow is
   // done with, and a plain stretch to the screen: the glitch's cost then
@@ -188,14 +194,14 @@ void demoTimeline(float t, double r)
   druxRect screen = druxScreenViewport(druxScreenWidth, druxScreenHeight, druxAspectFactor);
   if (druxTargetArea(finalTarget).width < screen.width) {
     druxTargetPush(compositeTarget);
-    postDstrukt(finalTarget, s.blockpow, s.sinpow, s.linepow, s.colorsep, t);
+    postDstrukt(finalTarget, glitch.blockpow, glitch.sinpow, glitch.linepow, glitch.colorsep, t);
     druxTargetPop();
     // The stretch covers the letter-box only; the bars are cleared as the
     // glitch pass clears them on the screen.
     glClear(GL_COLOR_BUFFER_BIT);
     druxTargetDraw(compositeTarget, 1.0f, 0);
   } else {
-    postDstrukt(finalTarget, s.blockpow, s.sinpow, s.linepow, s.colorsep, t);
+    postDstrukt(finalTarget, glitch.blockpow, glitch.sinpow, glitch.linepow, glitch.colorsep, t);
   }
   stageDone("dstrukt");
 }

@@ -9,3 +9,5 @@ float druxRandf(void);   // 0..about 1.0004659
 unsigned druxRandSave(void);
 void druxRandRestore(unsigned state);
 float druxEaseCos(float x);
+// v held to 0..1 (a value that is not a number stays so).
+inline float druxClamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }

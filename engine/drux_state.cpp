@@ -150,11 +150,13 @@ void druxDisableTextureUnits(void)
   }
 }
 
-// Attribute groups saved by druxPushAll: current, point, polygon, polygon
-// stipple, pixel mode, lighting, fog, depth, accumulation, stencil,
-// viewport, enable, hint, list and texture. Colour-buffer and transform
-// state are deliberately not saved.
-static const GLbitfield PUSH_ALL_BITS = 0x6AFFB;
+// Attribute groups saved by druxPushAll. Colour-buffer and transform state
+// are deliberately not saved.
+static const GLbitfield PUSH_ALL_BITS = GL_CURRENT_BIT | GL_POINT_BIT | GL_POLYGON_BIT | GL_POLYGON_STIPPLE_BIT |
+                                        GL_PIXEL_MODE_BIT | GL_LIGHTING_BIT | GL_FOG_BIT | GL_DEPTH_BUFFER_BIT |
+                                        GL_ACCUM_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_VIEWPORT_BIT |
+                                        GL_ENABLE_BIT | GL_HINT_BIT | GL_LIST_BIT | GL_TEXTURE_BIT;
+static_assert(PUSH_ALL_BITS == 0x6AFFB, "the groups druxPushAll has always saved");
 
 void druxPushMatrices(void)
 {
@@ -279,15 +281,15 @@ void druxTexturedSquare(void)
   glEnd();
 }
 
-void druxDrawTexturedQuad(const Texture *texture, float sx, float sy, float sz, float tx, float ty, float tz,
-                          float angle, float ax, float ay, float az, unsigned flags)
+void druxDrawTexturedQuad(const Texture *texture, const druxQuadPlace *place, unsigned flags)
 {
   druxPushAll();
   druxState2D(flags);
   druxBindTexture(texture, flags);
-  if (angle != 0) glRotatef(angle, ax, ay, az);   // a zero axis is allowed at angle 0
-  glTranslatef(tx, ty, tz);
-  glScalef(sx, sy, sz);
+  const float *axis = place->axis;
+  if (place->angle != 0) glRotatef(place->angle, axis[0], axis[1], axis[2]);   // a zero axis at angle 0
+  glTranslatef(place->offset[0], place->offset[1], place->offset[2]);
+  glScalef(place->scale[0], place->scale[1], place->scale[2]);
   druxTexturedSquare();
   druxPopAll();
 }

@@ -22,6 +22,15 @@ void druxCameraApply(const druxCamera *camera);
 // One GL_POLYGON over the -1..1 square, texture (0, 0) to (1, 1), in the
 // current state.
 void druxTexturedSquare(void);
-// A textured quad over the -1..1 square, scaled, moved and turned.
-void druxDrawTexturedQuad(const Texture *texture, float sx, float sy, float sz, float tx, float ty, float tz,
-                          float angle, float ax, float ay, float az, unsigned flags);
+// Where a textured quad lands: the -1..1 square scaled, then moved, then
+// turned by angle degrees about axis (any axis, even zero, at angle 0).
+struct druxQuadPlace {
+  float scale[3];
+  float offset[3];
+  float angle;
+  float axis[3];
+};
+// The quad over the whole picture, the texture upside down and mirrored
+// (the flash images).
+constexpr druxQuadPlace DRUX_QUAD_FLIPPED = {{-4.0f, -4.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, {0.0f, 0.0f, 1.0f}};
+void druxDrawTexturedQuad(const Texture *texture, const druxQuadPlace *place, unsigned flags);

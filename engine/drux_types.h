@@ -20,6 +20,12 @@ enum : unsigned {
   TEX_TRILINEAR    = 0x4000000,
   TEX_REFLECTION   = 0x8000000,
 };
+// The ways passes read textures: texel for texel with the edges clamped
+// (render targets read at their texel centres), filtered with the edges
+// clamped, and texel for texel tiled (noise).
+constexpr unsigned TEX_TEXEL_EXACT = TEX_NEAREST | TEX_CLAMP | TEX_NOMIPMAP;
+constexpr unsigned TEX_SMOOTH_CLAMPED = TEX_CLAMP | TEX_NOMIPMAP;
+constexpr unsigned TEX_TEXEL_TILED = TEX_NEAREST | TEX_NOMIPMAP;
 
 // State bits of the render-flags word.
 enum : unsigned {

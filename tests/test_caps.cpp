@@ -8,6 +8,7 @@
 #include <sys/mman.h>   // guard page behind the extension string
 #include <unistd.h>
 #include <string>
+#include "override.h"
 #include "drux_core.h"
 #include "drux_ext.h"
 #include "drux_gl.h"
@@ -217,7 +218,7 @@ class MissingCapability : public testing::TestWithParam<Fault> {};
 // In the child: the faulty driver, then the checks in order.
 void runWith(const Fault &f)
 {
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   if (!testOpenGL(160, 90)) exit(3);
   fault = f;
   if (f.badDisplayMode) druxDisplayMode = 1 << 20;
@@ -246,7 +247,7 @@ TEST(Checks, ExactMinimumsPass)
 
 void runOverriddenWith(const Fault &f)
 {
-  setenv("FUCK_DRUX", "", 1);
+  setOverride("");
   if (!testOpenGL(160, 90)) exit(3);
   fault = f;
   runAllChecks();
@@ -265,7 +266,7 @@ TEST(Checks, OverrideReportsTheMissingCapabilityAndGoesOn)
 
 void checkAlphaOnTargetWithout(void)
 {
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   if (!testOpenGL(64, 64)) exit(3);
   druxLoadingDone = 1;
   druxTargetPush(druxTargetCreateFormat(32, 32, GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE));

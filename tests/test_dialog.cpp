@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "override.h"
 #include "drux_dialog.h"
 #include "drux_scale.h"   // druxFullQuality
 #include "drux_window.h"
@@ -48,7 +49,7 @@ protected:
   PlatDialog *dialog = nullptr;
   void SetUp() override
   {
-    unsetenv("FUCK_DRUX");
+    clearOverride();
     druxDialogEnumMode = fakeEnum;
     fakeModes = {mode(1024, 768, 32, 60)};
     druxFullscreen = 1;
@@ -61,7 +62,7 @@ protected:
   void TearDown() override
   {
     platDialogFree(dialog);
-    unsetenv("FUCK_DRUX");
+    clearOverride();
     druxDialogEnumMode = platEnumDisplayMode;
   }
   void init() { ASSERT_TRUE(druxSetupDialogProc(dialog, PLAT_DIALOG_INIT, 0)); }
@@ -100,7 +101,7 @@ TEST_F(DialogTest, ModeFilterWithAndWithoutOverride)
 
   for (int withOverride = 0; withOverride < 2; withOverride++) {
     SCOPED_TRACE(withOverride ? "with FUCK_DRUX" : "without FUCK_DRUX");
-    if (withOverride) setenv("FUCK_DRUX", "", 1);  // any value, even empty
+    if (withOverride) setOverride("");  // any value, even empty
     platDialogFree(dialog);
     dialog = platDialogCreate();
     init();
@@ -256,7 +257,7 @@ TEST_F(DialogTest, FatalErrors)
 // touching a missing list or keeping a bad value.
 TEST_F(DialogTest, OverrideGoesOnWithWhatItHas)
 {
-  setenv("FUCK_DRUX", "1", 1);
+  setOverride();
   fakeModes = {mode(1024, 768, 16, 60)};
   testing::internal::CaptureStderr();
   init();
@@ -335,7 +336,7 @@ TEST(DialogNoDisplay, FailsGracefully)
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   EXPECT_EQ(platDialogRun(countingProc), PLAT_DIALOG_FAILED);
   EXPECT_EQ(procCalls, 0);
   EXPECT_EXIT(druxSetupDialog(), ::testing::ExitedWithCode(1), "Could not open the setup dialog");

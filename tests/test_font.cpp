@@ -5,6 +5,7 @@
 #include <string.h>
 #include <string>
 #include <vector>
+#include "override.h"
 #include "drux_core.h"
 #include "drux_font.h"
 #include "drux_gl.h"
@@ -92,7 +93,7 @@ TEST_P(FontMeasureFatal, EndsTheProcessWithTheMessage)
   last[9] = bad.last;
   std::vector<unsigned char> rgb = gridImage(64, 64, first, last);
   Font font;
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(druxFontMeasure(rgb.data(), 64, 64, map.bytes, &font),
               testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE), bad.message);
@@ -109,7 +110,7 @@ TEST(FontMeasure, ImageNarrowerThanEightColumnsIsFatal)
   Map map = testMap();
   std::vector<unsigned char> rgb(7 * 64 * 3, 255);
   Font font;
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(druxFontMeasure(rgb.data(), 7, 64, map.bytes, &font), testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE),
               "font no 64, start=-1, end=-1");
@@ -123,12 +124,12 @@ TEST(FontMeasure, OverrideGoesOnWithTheColumnsFound)
   first[2] = last[2] = 4;
   std::vector<unsigned char> rgb = gridImage(64, 64, first, last);
   Font font;
-  setenv("FUCK_DRUX", "1", 1);
-  int faults = druxFontMeasure(rgb.data(), 64, 64, map.bytes, &font);
-  unsetenv("FUCK_DRUX");
-  EXPECT_EQ(faults, 1);
-  EXPECT_EQ(font.width[map.bytes[2]], 0.0f);
-  EXPECT_FLOAT_EQ(font.width[map.bytes[3]], 0.5f);
+  withOverride([&] {
+    int faults = druxFontMeasure(rgb.data(), 64, 64, map.bytes, &font);
+    EXPECT_EQ(faults, 1);
+    EXPECT_EQ(font.width[map.bytes[2]], 0.0f);
+    EXPECT_FLOAT_EQ(font.width[map.bytes[3]], 0.5f);
+  });
 }
 
 // Layout: a font with known widths for 'a' and 'b'.
@@ -297,7 +298,7 @@ TEST_F(FontGL, DrawTextAcceptsTheFullBufferAndRejectsMore)
   std::string fits(DRUX_TEXT_BUFFER - 1, 'a');
   druxDrawText(&font, 0, 0, 0, 0, 0.01f, 1, 0, nullptr, nullptr, nullptr, 0, "%s", fits.c_str());
   std::string tooLong(DRUX_TEXT_BUFFER, 'a');
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(druxDrawText(&font, 0, 0, 0, 0, 0.01f, 1, 0, nullptr, nullptr, nullptr, 0, "%s", tooLong.c_str()),
               testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE), "text of 8001 bytes does not fit the text buffer of 8000");

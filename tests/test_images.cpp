@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "override.h"
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_image.h"
@@ -100,11 +101,12 @@ std::vector<unsigned char> level0(const Texture *t)
 // warnings it wrote go to *err.
 unsigned char *readUnderOverride(const std::string &path, int *w, int *h, std::string *err)
 {
-  setenv("FUCK_DRUX", "1", 1);
-  ::testing::internal::CaptureStderr();
-  unsigned char *rgb = druxReadJPEG(path.c_str(), w, h);
-  *err = ::testing::internal::GetCapturedStderr();
-  unsetenv("FUCK_DRUX");
+  unsigned char *rgb = nullptr;
+  withOverride([&] {
+    ::testing::internal::CaptureStderr();
+    rgb = druxReadJPEG(path.c_str(), w, h);
+    *err = ::testing::internal::GetCapturedStderr();
+  });
   return rgb;
 }
 
@@ -350,25 +352,25 @@ TEST_F(ImageFailures, AlphaImageOfAnotherSizeIsRefused)
 TEST(Images, OverrideKeepsGoingWithSafeResults)
 {
   ensureGL();
-  setenv("FUCK_DRUX", "1", 1);
-  std::string colour = colourFile();
-  std::string alpha = writeJpeg("small-alpha2.jpg", 8, 8, 3, gradient);
-  ::testing::internal::CaptureStderr();
-  Texture *mixed = druxLoadTexture(colour.c_str(), alpha.c_str(), TEX_NOMIPMAP);
-  int w = 0, h = 0;
-  unsigned char *missing = druxReadJPEG("data/no-such-image.jpg", &w, &h);
-  std::string err = ::testing::internal::GetCapturedStderr();
-  unsetenv("FUCK_DRUX");
-  EXPECT_NE(err.find("alpha image"), std::string::npos);
-  EXPECT_NE(err.find("error opening file: data/no-such-image.jpg"), std::string::npos);
-  ASSERT_NE(mixed, nullptr);
-  EXPECT_EQ(mixed->width, 32);
-  std::vector<unsigned char> rgba = level0(mixed);
-  EXPECT_EQ(rgba[3], 255) << "the alpha image of the wrong size is not used";
-  ASSERT_NE(missing, nullptr);
-  EXPECT_EQ(w, 1);
-  EXPECT_EQ(h, 1);
-  free(missing);
+  withOverride([&] {
+    std::string colour = colourFile();
+    std::string alpha = writeJpeg("small-alpha2.jpg", 8, 8, 3, gradient);
+    ::testing::internal::CaptureStderr();
+    Texture *mixed = druxLoadTexture(colour.c_str(), alpha.c_str(), TEX_NOMIPMAP);
+    int w = 0, h = 0;
+    unsigned char *missing = druxReadJPEG("data/no-such-image.jpg", &w, &h);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("alpha image"), std::string::npos);
+    EXPECT_NE(err.find("error opening file: data/no-such-image.jpg"), std::string::npos);
+    ASSERT_NE(mixed, nullptr);
+    EXPECT_EQ(mixed->width, 32);
+    std::vector<unsigned char> rgba = level0(mixed);
+    EXPECT_EQ(rgba[3], 255) << "the alpha image of the wrong size is not used";
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    free(missing);
+  });
 }
 
 TEST_F(ImageFailures, DamagedFileUnderTheOverrideGivesAPlaceholder)

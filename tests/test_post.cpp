@@ -307,16 +307,22 @@ void drawOverlayQuads(const CompositeOverlays &o)
   glColor4f(1, 1, 1, 1);
   druxTexturedSquare();
   druxPopAll();
+  // The upper half mirrored, the lower half upside down, then two over the
+  // whole picture.
+  const druxQuadPlace upper = {{-1, 0.5f, 0}, {0, 0.5f, 0}, 0, {0, 0, 1}};
+  const druxQuadPlace lower = {{1, -0.5f, 0}, {0, -0.5f, 0}, 0, {0, 0, 1}};
+  const druxQuadPlace low = {{1, 1.5f, 0}, {0, 0, 0}, 0, {0, 0, 1}};
+  const druxQuadPlace high = {{-1, -1.5f, 0}, {0, 0, 0}, 0, {0, 0, 1}};
   if (o.gradHalves) {
     glColor3fv(o.gradMidUp);
-    druxDrawTexturedQuad(o.grad, -1, 0.5f, 0, 0, 0.5f, 0, 0, 0, 0, 1, DRUX_ADD);
+    druxDrawTexturedQuad(o.grad, &upper, DRUX_ADD);
     glColor3fv(o.gradMidDown);
-    druxDrawTexturedQuad(o.grad, 1, -0.5f, 0, 0, -0.5f, 0, 0, 0, 0, 1, DRUX_ADD);
+    druxDrawTexturedQuad(o.grad, &lower, DRUX_ADD);
   }
   glColor3fv(o.gradLow);
-  druxDrawTexturedQuad(o.grad, 1, 1.5f, 0, 0, 0, 0, 0, 0, 0, 1, DRUX_ADD);
+  druxDrawTexturedQuad(o.grad, &low, DRUX_ADD);
   glColor3fv(o.gradHigh);
-  druxDrawTexturedQuad(o.grad, -1, -1.5f, 0, 0, 0, 0, 0, 0, 0, 1, DRUX_ADD);
+  druxDrawTexturedQuad(o.grad, &high, DRUX_ADD);
 }
 
 // The combine pass with its overlays matches the bare combine followed by

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string>
 #include <vector>
+#include "override.h"
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_math.h"
@@ -251,20 +252,20 @@ TEST(ScratchArena, ExhaustionAndOutOfOrderFreesAreFatal)
 
 TEST(ScratchArena, OverrideReturnsNullAndKeepsTheTopInsideTheArena)
 {
-  setenv("FUCK_DRUX", "1", 1);
-  ::testing::internal::CaptureStderr();
-  void *mark = tempmalloc(0);
-  void *tooBig = tempmalloc((size_t)33554432 + 1);
-  void *whole = tempmalloc((size_t)1 << 20);
-  tmpfree(mark);
-  int outside = 0;
-  tmpfree(&outside);   // not from the arena: refused, the top stays
-  void *after = tempmalloc(0);
-  std::string err = ::testing::internal::GetCapturedStderr();
-  unsetenv("FUCK_DRUX");
-  EXPECT_EQ(tooBig, nullptr);
-  EXPECT_NE(whole, nullptr);
-  EXPECT_EQ(after, mark);
-  EXPECT_NE(err.find("DRUX error: out of tempmalloc"), std::string::npos);
-  EXPECT_NE(err.find("DRUX error: tmpfree error"), std::string::npos);
+  withOverride([&] {
+    ::testing::internal::CaptureStderr();
+    void *mark = tempmalloc(0);
+    void *tooBig = tempmalloc((size_t)33554432 + 1);
+    void *whole = tempmalloc((size_t)1 << 20);
+    tmpfree(mark);
+    int outside = 0;
+    tmpfree(&outside);   // not from the arena: refused, the top stays
+    void *after = tempmalloc(0);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tooBig, nullptr);
+    EXPECT_NE(whole, nullptr);
+    EXPECT_EQ(after, mark);
+    EXPECT_NE(err.find("DRUX error: out of tempmalloc"), std::string::npos);
+    EXPECT_NE(err.find("DRUX error: tmpfree error"), std::string::npos);
+  });
 }

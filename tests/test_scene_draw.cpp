@@ -108,7 +108,6 @@ TEST_F(SceneDraw, GrainContinuesItsOwnRandomSequence)
 TEST_F(SceneDraw, GlowGradientsDoubleInsideTheirWindow)
 {
   const struct { float t; int halves; } cases[] = {{5, 0}, {19.49f, 0}, {19.5f, 1}, {21.7f, 1}, {21.75f, 0}, {30, 0}};
-  auto clamp01 = [](float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.t);
     CompositeOverlays o = compositeOverlays(c.t);
@@ -124,11 +123,11 @@ TEST_F(SceneDraw, GlowGradientsDoubleInsideTheirWindow)
     const float up[3] = {0.5f * a[1], 0.25f * a[2], 0.35f * a[3]};
     const float down[3] = {0.5f * a[3], 0.25f * a[1], 0.35f * a[2]};
     for (int k = 0; k < 3; k++) {
-      EXPECT_FLOAT_EQ(o.gradLow[k], clamp01(low[k]));
-      EXPECT_FLOAT_EQ(o.gradHigh[k], clamp01(high[k]));
+      EXPECT_FLOAT_EQ(o.gradLow[k], druxClamp01(low[k]));
+      EXPECT_FLOAT_EQ(o.gradHigh[k], druxClamp01(high[k]));
       if (!c.halves) continue;
-      EXPECT_FLOAT_EQ(o.gradMidUp[k], clamp01(up[k]));
-      EXPECT_FLOAT_EQ(o.gradMidDown[k], clamp01(down[k]));
+      EXPECT_FLOAT_EQ(o.gradMidUp[k], druxClamp01(up[k]));
+      EXPECT_FLOAT_EQ(o.gradMidDown[k], druxClamp01(down[k]));
     }
   }
 }

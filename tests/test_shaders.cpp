@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <string>
 #include <thread>   // the helper that corrects a source while the loop retries
+#include "override.h"
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_shader.h"
@@ -60,9 +61,9 @@ protected:
   void SetUp() override
   {
     druxLoadingDone = 1;
-    unsetenv("FUCK_DRUX");
+    clearOverride();
   }
-  void TearDown() override { unsetenv("FUCK_DRUX"); }
+  void TearDown() override { clearOverride(); }
 };
 
 // The composed source of the program's shader of the given stage.
@@ -132,7 +133,7 @@ void loadInChild(const FailureCase &c)
 TEST(ShaderReports, EndStartUpWithTheirMessage)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   const FailureCase cases[] = {
     // Reports of a loaded program name its file as well.
     {"vtfssao2", "#define XPLOSIVE", xplosiveVertex, goodFragment,
@@ -156,7 +157,7 @@ TEST(ShaderReports, EndStartUpWithTheirMessage)
 TEST(ShaderReports, OverlongSourceIsRefusedNotCut)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   // Prefix, newline and text fill exactly 9,999 bytes: fits with its zero.
   std::string fits = std::string("void main() { gl_Position = gl_Vertex; }\n");
   fits += "//" + std::string(9999 - 1 - fits.size() - 3, 'x') + "\n";
@@ -179,7 +180,7 @@ TEST_F(Shaders, OverrideRetriesUntilTheCorrectedSourceBuilds)
 {
   std::string vs = writeFile("retry.vs", xplosiveVertex);
   std::string fs = writeFile("retry.fs", goodFragment);
-  setenv("FUCK_DRUX", "1", 1);
+  setOverride();
   // The reports go to stderr; a helper reads them and, after the first
   // link report, replaces the vertex file with a correct one.
   int fds[2];

@@ -395,7 +395,8 @@ TEST_F(State, TexturedQuadScaledMovedAndMirrored)
   druxReset(&druxBlack);
   glColor4f(1, 1, 1, 1);
   // Upper half, mirrored left to right.
-  druxDrawTexturedQuad(&tex, -1, 0.5f, 0, 0, 0.5f, 0, 0, 0, 0, 0, DRUX_ADD);
+  const druxQuadPlace upperMirrored = {{-1, 0.5f, 0}, {0, 0.5f, 0}, 0, {0, 0, 0}};
+  druxDrawTexturedQuad(&tex, &upperMirrored, DRUX_ADD);
   unsigned char p[4];
   pixel(W / 4, 3 * H / 4, p);
   EXPECT_EQ(p[1], 255);

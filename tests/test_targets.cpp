@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string>
+#include "override.h"
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_shader.h"
@@ -22,7 +23,7 @@ protected:
   void SetUp() override
   {
     druxLoadingDone = 1;
-    unsetenv("FUCK_DRUX");
+    clearOverride();
     druxScreenWidth = W;
     druxScreenHeight = H;
     druxAspectFactor = 1.0f;
@@ -30,7 +31,7 @@ protected:
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     druxReset(nullptr);
   }
-  void TearDown() override { unsetenv("FUCK_DRUX"); }
+  void TearDown() override { clearOverride(); }
 };
 
 struct Viewport {
@@ -233,7 +234,7 @@ TEST_F(Targets, DrawBrightnessBlendingAndFiltersAfter)
 
 TEST_F(Targets, CompletenessTexts)
 {
-  setenv("FUCK_DRUX", "1", 1);
+  setOverride();
   static GLenum status;
   PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC real = glCheckFramebufferStatusEXT;
   glCheckFramebufferStatusEXT = [](GLenum) -> GLenum { return status; };
@@ -297,7 +298,7 @@ void pushNull(void)
 TEST(TargetStack, OverflowUnderflowAndNullAreFatal)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   EXPECT_EXIT(pushTooMany(), testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE),
               "255 pushed\nDRUX error: fbo stack overflow\n");
   EXPECT_EXIT(popTooMany(), testing::ExitedWithCode(DRUX_FATAL_EXIT_CODE),
@@ -307,7 +308,7 @@ TEST(TargetStack, OverflowUnderflowAndNullAreFatal)
 
 TEST_F(Targets, OverrideKeepsTheStackInsideItsSlots)
 {
-  setenv("FUCK_DRUX", "1", 1);
+  setOverride();
   druxTarget *a = druxTargetCreate(4, 4, TEX_NOMIPMAP);
   druxTarget *b = druxTargetCreate(2, 2, TEX_NOMIPMAP);
   druxTarget *screen = druxTargetStack[0];

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <setjmp.h>
 #include <SDL2/SDL.h>
+#include "override.h"
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_window.h"
@@ -133,13 +134,13 @@ TEST(Window, FatalJumpHandsControlBackToTheHarness)
 {
   for (int override = 0; override < 2; override++) {
     if (override)
-      setenv("FUCK_DRUX", "", 1);
+      setOverride("");
     else
-      unsetenv("FUCK_DRUX");
+      clearOverride();
     testing::internal::CaptureStderr();
     int jumped = fatalJumped("hooked");
     std::string err = testing::internal::GetCapturedStderr();
-    unsetenv("FUCK_DRUX");
+    clearOverride();
     EXPECT_EQ(jumped, !override) << override;
     EXPECT_NE(err.find("DRUX error: hooked"), std::string::npos) << override;
   }
@@ -148,15 +149,15 @@ TEST(Window, FatalJumpHandsControlBackToTheHarness)
 TEST(Window, FormattedMessagesAreBounded)
 {
   // Far more than the 8000-byte buffers; the override keeps the process alive.
-  setenv("FUCK_DRUX", "", 1);
-  std::string big(20000, 'x');
-  testing::internal::CaptureStderr();
-  druxFatalf("%s", big.c_str());
-  druxWarnf("%s%s", big.c_str(), big.c_str());
-  std::string err = testing::internal::GetCapturedStderr();
-  unsetenv("FUCK_DRUX");
-  EXPECT_NE(err.find("DRUX error: xxxx"), std::string::npos);
-  EXPECT_LT(err.size(), 2 * 8000u + 100u);
+  withOverride([&] {
+    std::string big(20000, 'x');
+    testing::internal::CaptureStderr();
+    druxFatalf("%s", big.c_str());
+    druxWarnf("%s%s", big.c_str(), big.c_str());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("DRUX error: xxxx"), std::string::npos);
+    EXPECT_LT(err.size(), 2 * 8000u + 100u);
+  }, "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "override.h"
 #include "drux_core.h"
 #include "drux_file.h"
 #include "drux_math.h"
@@ -74,29 +75,29 @@ void recordMark(int value, void *context)
 
 TEST(Report, ReplaysMessagesAndMarksInOrderUnderTheOverride)
 {
-  setenv("FUCK_DRUX", "1", 1);
-  druxReport r = {};
-  druxReportWarnf(&r, "first %d", 1);
-  druxReportMark(&r, 7);
-  druxReportFatalf(&r, "second %s", "two");
-  druxReportMark(&r, 8);
-  EXPECT_EQ(druxReportOpenFile(&r, "no/such/file"), nullptr);
-  EXPECT_EQ(r.fatals, 2);
-  marks.clear();
-  ::testing::internal::CaptureStderr();
-  druxReportShow(&r, recordMark, (void *)"m");
-  std::string err = ::testing::internal::GetCapturedStderr();
-  unsetenv("FUCK_DRUX");
-  EXPECT_EQ(err, "DRUX warning: first 1\nDRUX error: second two\nDRUX error: error opening file: no/such/file\n");
-  EXPECT_EQ(marks, (std::vector<std::string>{"m7", "m8"}));
-  EXPECT_EQ(r.used, 0u) << "shown once";
-  druxReportFree(&r);
+  withOverride([&] {
+    druxReport r = {};
+    druxReportWarnf(&r, "first %d", 1);
+    druxReportMark(&r, 7);
+    druxReportFatalf(&r, "second %s", "two");
+    druxReportMark(&r, 8);
+    EXPECT_EQ(druxReportOpenFile(&r, "no/such/file"), nullptr);
+    EXPECT_EQ(r.fatals, 2);
+    marks.clear();
+    ::testing::internal::CaptureStderr();
+    druxReportShow(&r, recordMark, (void *)"m");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "DRUX warning: first 1\nDRUX error: second two\nDRUX error: error opening file: no/such/file\n");
+    EXPECT_EQ(marks, (std::vector<std::string>{"m7", "m8"}));
+    EXPECT_EQ(r.used, 0u) << "shown once";
+    druxReportFree(&r);
+  });
 }
 
 TEST(Report, FatalEndsTheProcessWhenShownAndNotBefore)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   EXPECT_EXIT(
       {
         druxReport r = {};
@@ -113,24 +114,24 @@ TEST(Report, FatalEndsTheProcessWhenShownAndNotBefore)
 
 TEST(Report, FileMessagesMatchTheEngines)
 {
-  setenv("FUCK_DRUX", "1", 1);
-  druxReport r = {};
-  int size = -1;
-  unsigned char *data = druxReportReadFile(&r, "no/such/file", &size);
-  ::testing::internal::CaptureStderr();
-  druxReportShow(&r, nullptr, nullptr);
-  std::string deferred = ::testing::internal::GetCapturedStderr();
-  ::testing::internal::CaptureStderr();
-  int sizeNow = -1;
-  unsigned char *now = druxReadFile("no/such/file", &sizeNow);
-  std::string direct = ::testing::internal::GetCapturedStderr();
-  unsetenv("FUCK_DRUX");
-  EXPECT_EQ(deferred, direct);
-  EXPECT_EQ(size, sizeNow);
-  EXPECT_NE(data, nullptr);
-  free(data);
-  free(now);
-  druxReportFree(&r);
+  withOverride([&] {
+    druxReport r = {};
+    int size = -1;
+    unsigned char *data = druxReportReadFile(&r, "no/such/file", &size);
+    ::testing::internal::CaptureStderr();
+    druxReportShow(&r, nullptr, nullptr);
+    std::string deferred = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
+    int sizeNow = -1;
+    unsigned char *now = druxReadFile("no/such/file", &sizeNow);
+    std::string direct = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(deferred, direct);
+    EXPECT_EQ(size, sizeNow);
+    EXPECT_NE(data, nullptr);
+    free(data);
+    free(now);
+    druxReportFree(&r);
+  });
 }
 
 TEST(LoaderGenerator, DrawsTheEnginesNumbers)
