@@ -1,17 +1,12 @@
-// quenzal-edit against a sync editor written here from the protocol: a
+// quenzal-edit against a sync editor written from the protocol (support/): a
 // listening socket on 127.0.0.1, the real program started headless in a
 // copy of data/, keys, rows, pauses and saves both ways, a connection cut
 // mid-command, and input the demo must refuse without falling over.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <string.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -19,46 +14,14 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "fake_sync_editor.h"
 #include "sync.h"
 
 namespace fs = std::filesystem;
-typedef std::vector<unsigned char> Bytes;
 
 namespace {
 
-double now(void)
-{
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-Bytes be32(uint32_t v) { return {(unsigned char)(v >> 24), (unsigned char)(v >> 16), (unsigned char)(v >> 8), (unsigned char)v}; }
-
-Bytes cat(std::initializer_list<Bytes> parts)
-{
-  Bytes out;
-  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-Bytes text(const char *s) { return Bytes(s, s + strlen(s)); }
-
-uint32_t bitsOf(float f)
-{
-  uint32_t b;
-  memcpy(&b, &f, 4);
-  return b;
-}
-
-Bytes setKey(uint32_t track, uint32_t row, float value, unsigned char type)
-{
-  return cat({{0}, be32(track), be32(row), be32(bitsOf(value)), {type}});
-}
-Bytes deleteKey(uint32_t track, uint32_t row) { return cat({{1}, be32(track), be32(row)}); }
-Bytes setRow(uint32_t row) { return cat({{3}, be32(row)}); }
-Bytes pause(int on) { return {4, (unsigned char)on}; }
-const Bytes save = {5};
+double now(void) { return editorClock(); }
 
 std::string readAll(const fs::path &p)
 {
@@ -76,141 +39,6 @@ std::map<std::string, std::string> snapshot(const fs::path &dir)
     if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = readAll(e.path());
   return files;
 }
-
-// What the demo sent: its greeting, then track requests and rows.
-struct DemoStream {
-  Bytes bytes;
-  size_t at = 0;
-  std::vector<std::string> requests;
-  std::vector<uint32_t> rows;
-  std::string error;
-
-  // The greeting (its length) is skipped once it is all there.
-  void parse(void)
-  {
-    const size_t greeting = strlen("hello, synctracker!");
-    if (at < greeting) {
-      if (bytes.size() < greeting) return;
-      at = greeting;
-    }
-    for (;;) {
-      size_t left = bytes.size() - at;
-      if (left < 1) return;
-      unsigned char c = bytes[at];
-      if (c == 2) {
-        if (left < 5) return;
-        uint32_t n = (uint32_t)bytes[at + 1] << 24 | bytes[at + 2] << 16 | bytes[at + 3] << 8 | bytes[at + 4];
-        if (n > 255) {
-          error = "a track name of " + std::to_string(n) + " bytes";
-          return;
-        }
-        if (left < 5 + n) return;
-        requests.emplace_back((const char *)&bytes[at + 5], n);
-        at += 5 + n;
-      } else if (c == 3) {
-        if (left < 5) return;
-        rows.push_back((uint32_t)bytes[at + 1] << 24 | bytes[at + 2] << 16 | bytes[at + 3] << 8 | bytes[at + 4]);
-        at += 5;
-      } else {
-        error = "command " + std::to_string(c) + " from the demo";
-        return;
-      }
-    }
-  }
-};
-
-// The sync editor's side: one listening socket, one connection at a time.
-struct TestEditor {
-  int listener = -1, conn = -1;
-  int port = 0;
-  DemoStream in;
-
-  TestEditor()
-  {
-    listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    bind(listener, (sockaddr *)&a, sizeof(a));
-    listen(listener, 4);
-    socklen_t n = sizeof(a);
-    getsockname(listener, (sockaddr *)&a, &n);
-    port = ntohs(a.sin_port);
-  }
-  ~TestEditor()
-  {
-    if (conn >= 0) close(conn);
-    if (listener >= 0) close(listener);
-  }
-
-  bool accept(double seconds)
-  {
-    pollfd p = {listener, POLLIN, 0};
-    if (poll(&p, 1, (int)(seconds * 1000)) <= 0) return false;
-    conn = ::accept(listener, nullptr, nullptr);
-    in = DemoStream{};
-    return conn >= 0;
-  }
-
-  void hangUp(void)
-  {
-    if (conn >= 0) close(conn);
-    conn = -1;
-  }
-
-  bool send(const Bytes &b)
-  {
-    size_t done = 0;
-    while (done < b.size()) {
-      ssize_t n = ::send(conn, b.data() + done, b.size() - done, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      done += (size_t)n;
-    }
-    return true;
-  }
-
-  // Reads for up to `seconds`; false when the demo closed the connection.
-  bool receive(double seconds)
-  {
-    double end = now() + seconds;
-    for (;;) {
-      double left = end - now();
-      if (left <= 0) return true;
-      pollfd p = {conn, POLLIN, 0};
-      int r = poll(&p, 1, (int)(left * 1000) + 1);
-      if (r <= 0) continue;
-      unsigned char buffer[4096];
-      ssize_t n = recv(conn, buffer, sizeof(buffer), 0);
-      if (n <= 0) return false;
-      in.bytes.insert(in.bytes.end(), buffer, buffer + n);
-    }
-  }
-
-  // Reads until pred holds or the time is up.
-  template <class Pred> bool receiveUntil(double seconds, Pred pred)
-  {
-    double end = now() + seconds;
-    while (now() < end) {
-      if (!receive(0.05)) return false;
-      in.parse();
-      if (pred()) return true;
-    }
-    return false;
-  }
-
-  // The greeting both ways and the demo's track requests.
-  void greet(void)
-  {
-    const Bytes hello = text("hello, synctracker!");
-    ASSERT_TRUE(receiveUntil(10, [&] { return in.bytes.size() >= hello.size(); })) << "no greeting";
-    ASSERT_EQ(Bytes(in.bytes.begin(), in.bytes.begin() + (long)hello.size()), hello);
-    ASSERT_TRUE(send(text("hello, demo!")));
-    ASSERT_TRUE(receiveUntil(10, [&] { return in.requests.size() >= 2; })) << "no track requests";
-    EXPECT_EQ(in.requests, (std::vector<std::string>{"partikle", "partfx"})) << "in the order first asked for";
-    EXPECT_EQ(in.error, "");
-  }
-};
 
 // quenzal-edit in a copy of data/, with its standard error in a file.
 struct EditProcess {
@@ -286,6 +114,13 @@ std::vector<track_key> loadKeys(const fs::path &file)
   return keys;
 }
 
+uint32_t bitsOf(float f)
+{
+  uint32_t b;
+  memcpy(&b, &f, 4);
+  return b;
+}
+
 bool sameKeys(const std::vector<track_key> &a, const std::vector<track_key> &b)
 {
   if (a.size() != b.size()) return false;
@@ -309,11 +144,11 @@ bool savedAs(const fs::path &data, const std::vector<track_key> &partikle, const
 TEST(EditSession, KeysRowsPausesAndSavesWithTheEditor)
 {
   ASSERT_TRUE(exists()) << "no quenzal-edit: configure with -DQUENZAL_EDITOR=ON";
-  TestEditor editor;
+  FakeSyncEditor editor;
   EditProcess demo(editor.port);
   auto before = snapshot(demo.dir / "data");
   ASSERT_TRUE(editor.accept(30)) << "the demo did not connect\n" << demo.errors();
-  editor.greet();
+  ASSERT_EQ(editor.greet(10), "");
 
   // The editor's keys, as it answers track requests; they replace the files'.
   ASSERT_TRUE(editor.send(cat({setKey(0, 0, 1.5f, KEY_LINEAR), setKey(0, 64, 3.25f, KEY_STEP),
@@ -385,7 +220,7 @@ TEST(EditSession, KeysRowsPausesAndSavesWithTheEditor)
   editor.hangUp();
   ASSERT_TRUE(editor.accept(10)) << "no reconnection\n" << demo.errors();
   EXPECT_TRUE(demo.alive());
-  editor.greet();
+  ASSERT_EQ(editor.greet(10), "");
   ASSERT_TRUE(editor.send(cat({setKey(0, 5, 2.0f, KEY_STEP), setKey(1, 6, 3.0f, KEY_STEP), save})));
   EXPECT_TRUE(savedAs(demo.dir / "data", {{5, 2.0f, KEY_STEP}}, {{6, 3.0f, KEY_STEP}}))
       << "the new connection's keys replace the old ones\n" << demo.errors();
@@ -424,13 +259,13 @@ TEST(EditSession, RefusesWhatTheEditorMustNotSend)
       {"an interpolation that does not exist", setKey(0, 0, 1.0f, 9), "interpolation"},
       {"a row beyond the tracks' range", setRow(0x80000000u), "a row beyond the tracks' range"},
   };
-  TestEditor editor;
+  FakeSyncEditor editor;
   EditProcess demo(editor.port);
   auto before = snapshot(demo.dir / "data");
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(editor.accept(30)) << "the demo did not connect\n" << demo.errors();
-    editor.greet();
+    ASSERT_EQ(editor.greet(10), "");
     ASSERT_TRUE(editor.send(c.bytes));
     EXPECT_FALSE(editor.receive(10)) << "the demo kept the connection";
     editor.hangUp();
@@ -450,7 +285,7 @@ TEST(EditSession, WithoutAnEditorTheFilesPlay)
   ASSERT_TRUE(exists()) << "no quenzal-edit: configure with -DQUENZAL_EDITOR=ON";
   int port;
   {
-    TestEditor closed;  // a port nobody listens on once it is closed
+    FakeSyncEditor closed;  // a port nobody listens on once it is closed
     port = closed.port;
   }
   EditProcess demo(port);

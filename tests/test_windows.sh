@@ -14,8 +14,8 @@
 #     it with code 0 and the desktop mode back; "Exit" gives 0 and no demo
 #     window; a missing soundtrack gives the error box and code 1.
 #   - quenzal-edit.exe (the editing build) against a sync editor
-#     (tests/support/sync_editor.py): greeting, track requests, keys, a
-#     save read back, a row while playing.
+#     (tests/support/fake_sync_editor.cpp, the program fake-sync-editor):
+#     greeting, track requests, keys, a save read back, a row while playing.
 # Usage: tests/test_windows.sh [native build dir], from the project root.
 # Screenshots are kept in build-windows/e2e/ for a look afterwards.
 set -uo pipefail
@@ -233,7 +233,7 @@ mkdir -p "$EDIT/data"
 cp "$WINBUILD/win64/quenzal-edit.exe" "$EDIT/" || fail "no quenzal-edit.exe in build-windows/win64"
 cp "$APP"/data/* "$EDIT/data/"
 : >"$TMP/port"
-python3 "$ROOT/tests/support/sync_editor.py" "$TMP/port" $STARTUP_TIMEOUT >"$TMP/editor" 2>&1 &
+"$BUILD/tests/fake-sync-editor" "$TMP/port" $STARTUP_TIMEOUT >"$TMP/editor" 2>&1 &
 EDITOR_PID=$!
 wait_for 10 test -s "$TMP/port" || fail "the test editor did not start"
 : >"$TMP/err"

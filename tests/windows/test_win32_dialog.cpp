@@ -6,7 +6,7 @@
 // Linked with platform/plat_dialog.cpp, plat_dialog_win32.cpp and the
 // compiled plat_dialog_win32.rc. The missing-template case runs a copy of
 // this program with the template taken out (--no-resource). Prints
-// "ok <case>" or "FAIL <case>: why"; exit 1 on any failure.
+// "ok <case>" or "FAIL <case>: why" (check.h); exit 1 on any failure.
 #include <windows.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -17,53 +17,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "check.h"
 #include "plat_dialog.h"
 
 namespace {
-
-// ---- checks ----------------------------------------------------------------
-
-struct Checks {
-  std::mutex lock;  // the helper thread reports too
-  const char *current = "";
-  int caseFailures = 0;
-  int passed = 0, failed = 0;
-};
-Checks checks;
-
-bool expect(bool ok, const char *fmt, ...)
-{
-  if (ok) return true;
-  char why[512];
-  va_list args;
-  va_start(args, fmt);
-  vsnprintf(why, sizeof(why), fmt, args);
-  va_end(args);
-  std::lock_guard<std::mutex> guard(checks.lock);
-  printf("FAIL %s: %s\n", checks.current, why);
-  fflush(stdout);
-  checks.caseFailures++;
-  return false;
-}
-
-void beginCase(const char *name)
-{
-  std::lock_guard<std::mutex> guard(checks.lock);
-  checks.current = name;
-  checks.caseFailures = 0;
-}
-
-void endCase()
-{
-  std::lock_guard<std::mutex> guard(checks.lock);
-  if (checks.caseFailures) {
-    checks.failed++;
-  } else {
-    checks.passed++;
-    printf("ok %s\n", checks.current);
-  }
-  fflush(stdout);
-}
 
 // ---- the procedure under test ------------------------------------------------
 
@@ -235,16 +192,16 @@ void expectList(HWND dlg, int id, const Item *items, int count, int selected)
 {
   HWND list = GetDlgItem(dlg, id);
   int got = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-  if (!expect(got == count, "list %d has %d items, want %d", id, got, count)) return;
+  if (!checkThat(got == count, "list %d has %d items, want %d", id, got, count)) return;
   for (int i = 0; i < count; i++) {
     std::string text = listText(list, i);
-    expect(text == items[i].text, "list %d row %d reads \"%s\", want \"%s\"", id, i, text.c_str(), items[i].text);
+    checkThat(text == items[i].text, "list %d row %d reads \"%s\", want \"%s\"", id, i, text.c_str(), items[i].text);
     LRESULT data = SendMessageA(list, LB_GETITEMDATA, (WPARAM)i, 0);
-    expect(data == items[i].data, "list %d row %d has data %lld, want %lld", id, i, (long long)data,
+    checkThat(data == items[i].data, "list %d row %d has data %lld, want %lld", id, i, (long long)data,
            (long long)items[i].data);
   }
   int sel = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
-  expect(sel == selected, "list %d has row %d selected, want %d", id, sel, selected);
+  checkThat(sel == selected, "list %d has row %d selected, want %d", id, sel, selected);
 }
 
 struct ControlCase {
@@ -263,10 +220,10 @@ const ControlCase controls[] = {
 void expectWindow(HWND dlg)
 {
   LONG style = GetWindowLongA(dlg, GWL_STYLE), exStyle = GetWindowLongA(dlg, GWL_EXSTYLE);
-  expect(!(style & WS_SYSMENU), "the dialog has a system menu (and so a close button)");
-  expect((style & WS_CAPTION) == WS_CAPTION, "the dialog has no caption");
-  expect(exStyle & WS_EX_TOPMOST, "the dialog is not topmost");
-  expect(exStyle & WS_EX_TOOLWINDOW, "the dialog is not a tool window");
+  checkThat(!(style & WS_SYSMENU), "the dialog has a system menu (and so a close button)");
+  checkThat((style & WS_CAPTION) == WS_CAPTION, "the dialog has no caption");
+  checkThat(exStyle & WS_EX_TOPMOST, "the dialog is not topmost");
+  checkThat(exStyle & WS_EX_TOOLWINDOW, "the dialog is not a tool window");
 
   // DS_CENTER centres on the monitor's work area (the whole screen here).
   RECT r;
@@ -276,22 +233,22 @@ void expectWindow(HWND dlg)
   GetMonitorInfoA(MonitorFromWindow(dlg, MONITOR_DEFAULTTONEAREST), &mi);
   long dx = (r.left + r.right) - (mi.rcWork.left + mi.rcWork.right);
   long dy = (r.top + r.bottom) - (mi.rcWork.top + mi.rcWork.bottom);
-  expect(labs(dx) <= 4 && labs(dy) <= 4, "dialog at (%ld,%ld)-(%ld,%ld) is not centred in (%ld,%ld)-(%ld,%ld)", r.left,
+  checkThat(labs(dx) <= 4 && labs(dy) <= 4, "dialog at (%ld,%ld)-(%ld,%ld) is not centred in (%ld,%ld)-(%ld,%ld)", r.left,
          r.top, r.right, r.bottom, mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom);
 
   LOGFONTA font = {};
   HFONT hfont = (HFONT)SendMessageA(dlg, WM_GETFONT, 0, 0);
-  expect(hfont && GetObjectA(hfont, sizeof(font), &font) && strcmp(font.lfFaceName, "MS Sans Serif") == 0,
+  checkThat(hfont && GetObjectA(hfont, sizeof(font), &font) && strcmp(font.lfFaceName, "MS Sans Serif") == 0,
          "the dialog font is \"%s\", want \"MS Sans Serif\"", font.lfFaceName);
 
   for (const ControlCase &c : controls) {
     HWND control = GetDlgItem(dlg, c.id);
-    if (!expect(control != nullptr, "no control %d", c.id)) continue;
+    if (!checkThat(control != nullptr, "no control %d", c.id)) continue;
     char name[64] = "", text[64] = "";
     GetClassNameA(control, name, sizeof(name));
     GetWindowTextA(control, text, sizeof(text));
-    expect(_stricmp(name, c.className) == 0, "control %d is a %s, want %s", c.id, name, c.className);
-    expect(strcmp(text, c.text) == 0, "control %d reads \"%s\", want \"%s\"", c.id, text, c.text);
+    checkThat(_stricmp(name, c.className) == 0, "control %d is a %s, want %s", c.id, name, c.className);
+    checkThat(strcmp(text, c.text) == 0, "control %d reads \"%s\", want \"%s\"", c.id, text, c.text);
   }
 }
 
@@ -302,16 +259,16 @@ void inspectAndRun(HWND dlg)
   expectWindow(dlg);
   expectList(dlg, PLAT_DLG_MODES, modeItems, modeCount, 0);
   expectList(dlg, PLAT_DLG_ASPECTS, aspectItems, aspectCount, 0);
-  expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLSCREEN) == BST_CHECKED, "Fullscreen is not ticked");
-  expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLQUALITY) == BST_UNCHECKED, "Full quality is ticked");
-  expect(focusOf(dlg) == GetDlgItem(dlg, PLAT_DLG_MODES), "focus does not start on the mode list");
+  checkThat(IsDlgButtonChecked(dlg, PLAT_DLG_FULLSCREEN) == BST_CHECKED, "Fullscreen is not ticked");
+  checkThat(IsDlgButtonChecked(dlg, PLAT_DLG_FULLQUALITY) == BST_UNCHECKED, "Full quality is ticked");
+  checkThat(focusOf(dlg) == GetDlgItem(dlg, PLAT_DLG_MODES), "focus does not start on the mode list");
 
   SendDlgItemMessageA(dlg, PLAT_DLG_MODES, LB_SETCURSEL, 2, 0);
   SendDlgItemMessageA(dlg, PLAT_DLG_ASPECTS, LB_SETCURSEL, 2, 0);
   click(dlg, PLAT_DLG_FULLSCREEN);
-  expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLSCREEN) == BST_UNCHECKED, "a click did not untick Fullscreen");
+  checkThat(IsDlgButtonChecked(dlg, PLAT_DLG_FULLSCREEN) == BST_UNCHECKED, "a click did not untick Fullscreen");
   click(dlg, PLAT_DLG_FULLQUALITY);
-  expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLQUALITY) == BST_CHECKED, "a click did not tick Full quality");
+  checkThat(IsDlgButtonChecked(dlg, PLAT_DLG_FULLQUALITY) == BST_CHECKED, "a click did not tick Full quality");
   click(dlg, PLAT_DLG_RUN);
 }
 
@@ -320,13 +277,13 @@ void inspectAndRun(HWND dlg)
 void escapeThenExit(HWND dlg)
 {
   pressKey(dlg, VK_ESCAPE);
-  expect(waitUntil([] { return rec.cancels > 0; }), "Escape gave no cancel command");
-  expect(IsWindow(dlg) && IsWindowVisible(dlg), "the dialog closed on Escape");
+  checkThat(waitUntil([] { return rec.cancels > 0; }), "Escape gave no cancel command");
+  checkThat(IsWindow(dlg) && IsWindowVisible(dlg), "the dialog closed on Escape");
   int sel = (int)SendDlgItemMessageA(dlg, PLAT_DLG_ASPECTS, LB_GETCURSEL, 0, 0);
-  expect(sel == 1, "the aspect list shows row %d after the procedure chose 1", sel);
-  expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLSCREEN) == BST_UNCHECKED,
+  checkThat(sel == 1, "the aspect list shows row %d after the procedure chose 1", sel);
+  checkThat(IsDlgButtonChecked(dlg, PLAT_DLG_FULLSCREEN) == BST_UNCHECKED,
          "Fullscreen still ticked after the procedure cleared it");
-  expect(IsDlgButtonChecked(dlg, PLAT_DLG_FULLQUALITY) == BST_CHECKED,
+  checkThat(IsDlgButtonChecked(dlg, PLAT_DLG_FULLQUALITY) == BST_CHECKED,
          "Full quality not ticked after the procedure ticked it");
   click(dlg, PLAT_DLG_EXIT);
 }
@@ -339,11 +296,11 @@ void tabToExitAndReturn(HWND dlg)
   static const int order[] = {PLAT_DLG_ASPECTS, PLAT_DLG_FULLSCREEN, PLAT_DLG_FULLQUALITY, PLAT_DLG_EXIT,
                               PLAT_DLG_MODES,   PLAT_DLG_ASPECTS,    PLAT_DLG_FULLSCREEN,  PLAT_DLG_FULLQUALITY,
                               PLAT_DLG_EXIT};
-  expect(focusOf(dlg) == GetDlgItem(dlg, PLAT_DLG_MODES), "focus does not start on the mode list");
+  checkThat(focusOf(dlg) == GetDlgItem(dlg, PLAT_DLG_MODES), "focus does not start on the mode list");
   for (int id : order) {
     pressKey(dlg, VK_TAB);
     HWND want = GetDlgItem(dlg, id);
-    if (!expect(waitUntil([&] { return focusOf(dlg) == want; }), "Tab did not move the focus to %d (it is on %d)", id,
+    if (!checkThat(waitUntil([&] { return focusOf(dlg) == want; }), "Tab did not move the focus to %d (it is on %d)", id,
                 GetDlgCtrlID(focusOf(dlg))))
       return;
   }
@@ -380,7 +337,7 @@ const RunCase runCases[] = {
 
 void runCase(const RunCase &c)
 {
-  beginCase(c.name);
+  checkBegin(c.name);
   {
     std::lock_guard<std::mutex> guard(rec.lock);
     rec.calls.clear();
@@ -400,19 +357,19 @@ void runCase(const RunCase &c)
         seen |= dlg && IsWindowVisible(dlg);
         Sleep(5);
       }
-      expect(!seen, "a dialog showed although the procedure ended it during INIT");
+      checkThat(!seen, "a dialog showed although the procedure ended it during INIT");
       return;
     }
     HWND dlg = waitForDialog(returned);
     if (returned) {
-      expect(false, "platDialogRun returned before the dialog showed");
+      checkThat(false, "platDialogRun returned before the dialog showed");
       return;
     }
     if (dlg) {
       c.user(dlg);
       if (waitUntil([&] { return returned.load(); })) return;
       // Leave nothing hanging: close it the user's way, or give up.
-      expect(false, "the dialog is still open after the case's input");
+      checkThat(false, "the dialog is still open after the case's input");
       click(dlg, PLAT_DLG_EXIT);
       if (waitUntil([&] { return returned.load(); })) return;
     }
@@ -429,26 +386,26 @@ void runCase(const RunCase &c)
   while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
 
-  expect(result == c.result, "platDialogRun gave %d, want %d", result, c.result);
+  checkThat(result == c.result, "platDialogRun gave %d, want %d", result, c.result);
   std::string got;
   {
     std::lock_guard<std::mutex> guard(rec.lock);
     got = trace(rec.calls);
   }
-  expect(got == c.trace, "the procedure got [%s], want [%s]", got.c_str(), c.trace);
-  expect(rec.runSeen == c.runSeen, "the procedure %s Run", rec.runSeen ? "saw" : "did not see");
+  checkThat(got == c.trace, "the procedure got [%s], want [%s]", got.c_str(), c.trace);
+  checkThat(rec.runSeen == c.runSeen, "the procedure %s Run", rec.runSeen ? "saw" : "did not see");
   if (c.runSeen && rec.runSeen) {
     const ModelSeen &s = rec.atRun, &w = c.atRun;
-    expect(s.modeRow == w.modeRow && s.modeData == w.modeData, "at Run the mode was row %d data %lld, want %d %lld",
+    checkThat(s.modeRow == w.modeRow && s.modeData == w.modeData, "at Run the mode was row %d data %lld, want %d %lld",
            s.modeRow, (long long)s.modeData, w.modeRow, (long long)w.modeData);
-    expect(s.aspectRow == w.aspectRow && s.aspectData == w.aspectData,
+    checkThat(s.aspectRow == w.aspectRow && s.aspectData == w.aspectData,
            "at Run the aspect was row %d data %lld, want %d %lld", s.aspectRow, (long long)s.aspectData, w.aspectRow,
            (long long)w.aspectData);
-    expect(s.checked == w.checked, "at Run Fullscreen was %d, want %d", s.checked, w.checked);
-    expect(s.fullQuality == w.fullQuality, "at Run Full quality was %d, want %d", s.fullQuality, w.fullQuality);
+    checkThat(s.checked == w.checked, "at Run Fullscreen was %d, want %d", s.checked, w.checked);
+    checkThat(s.fullQuality == w.fullQuality, "at Run Full quality was %d, want %d", s.fullQuality, w.fullQuality);
   }
-  expect(visibleDialog() == nullptr, "a dialog window is left after platDialogRun returned");
-  endCase();
+  checkThat(visibleDialog() == nullptr, "a dialog window is left after platDialogRun returned");
+  checkEnd();
 }
 
 // ---- the template as the program carries it ------------------------------------------
@@ -521,30 +478,30 @@ struct TemplateReader {
 
 void checkTemplate()
 {
-  beginCase("the template: DIALOGEX 101 with its six controls");
+  checkBegin("the template: DIALOGEX 101 with its six controls");
   HRSRC res = FindResourceA(nullptr, MAKEINTRESOURCEA(PLAT_IDD_SETUP), (LPCSTR)RT_DIALOG);
-  if (!expect(res != nullptr, "the program has no dialog resource %d", PLAT_IDD_SETUP)) return endCase();
+  if (!checkThat(res != nullptr, "the program has no dialog resource %d", PLAT_IDD_SETUP)) return checkEnd();
   const BYTE *data = (const BYTE *)LockResource(LoadResource(nullptr, res));
   TemplateReader r{data, data, data + SizeofResource(nullptr, res)};
 
   WORD version = r.word(), signature = r.word();
-  expect(version == 1 && signature == 0xFFFF, "not a DIALOGEX template");
+  checkThat(version == 1 && signature == 0xFFFF, "not a DIALOGEX template");
   r.dword();  // help id
   DWORD exStyle = r.dword(), style = r.dword();
   WORD count = r.word();
   short x = (short)r.word(), y = (short)r.word(), cx = (short)r.word(), cy = (short)r.word();
-  expect(style == (WS_VISIBLE | WS_CAPTION | DS_CENTER | DS_SETFONT), "dialog style %#lx", (unsigned long)style);
-  expect(exStyle == (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), "dialog extended style %#lx", (unsigned long)exStyle);
-  expect(x == 6 && y == 5 && cx == 186 && cy == 63, "dialog at %d,%d size %dx%d", x, y, cx, cy);
+  checkThat(style == (WS_VISIBLE | WS_CAPTION | DS_CENTER | DS_SETFONT), "dialog style %#lx", (unsigned long)style);
+  checkThat(exStyle == (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), "dialog extended style %#lx", (unsigned long)exStyle);
+  checkThat(x == 6 && y == 5 && cx == 186 && cy == 63, "dialog at %d,%d size %dx%d", x, y, cx, cy);
   std::string menu = r.nameOrOrdinal(), windowClass = r.nameOrOrdinal(), title = r.text();
-  expect(menu.empty() && windowClass.empty(), "the template names a menu or a class");
-  expect(title == "DRUX", "caption \"%s\"", title.c_str());
+  checkThat(menu.empty() && windowClass.empty(), "the template names a menu or a class");
+  checkThat(title == "DRUX", "caption \"%s\"", title.c_str());
   WORD points = r.word();
   r.word();  // weight
   r.word();  // italic, charset
   std::string face = r.text();
-  expect(points == 8 && face == "MS Sans Serif", "font %u point \"%s\"", points, face.c_str());
-  if (!expect(count == sizeof(templateItems) / sizeof(templateItems[0]), "%u controls", count)) return endCase();
+  checkThat(points == 8 && face == "MS Sans Serif", "font %u point \"%s\"", points, face.c_str());
+  if (!checkThat(count == sizeof(templateItems) / sizeof(templateItems[0]), "%u controls", count)) return checkEnd();
 
   // In template order, which is also the tab order.
   for (const TemplateItem &want : templateItems) {
@@ -555,19 +512,19 @@ void checkTemplate()
     int id = (int)r.dword();
     std::string cls = r.nameOrOrdinal(), text = r.nameOrOrdinal();
     r.p += r.word();  // creation data
-    if (!expect(r.ok, "the template ends early")) break;
-    expect(id == want.id, "control id %d, want %d", id, want.id);
-    expect(cls == "#" + std::to_string(want.classAtom) || _stricmp(cls.c_str(), want.className) == 0,
+    if (!checkThat(r.ok, "the template ends early")) break;
+    checkThat(id == want.id, "control id %d, want %d", id, want.id);
+    checkThat(cls == "#" + std::to_string(want.classAtom) || _stricmp(cls.c_str(), want.className) == 0,
            "control %d class %s, want %s", id, cls.c_str(), want.className);
-    expect(text == want.text, "control %d text \"%s\", want \"%s\"", id, text.c_str(), want.text);
-    expect(itemStyle == want.style, "control %d style %#lx, want %#lx", id, (unsigned long)itemStyle,
+    checkThat(text == want.text, "control %d text \"%s\", want \"%s\"", id, text.c_str(), want.text);
+    checkThat(itemStyle == want.style, "control %d style %#lx, want %#lx", id, (unsigned long)itemStyle,
            (unsigned long)want.style);
-    expect(itemExStyle == want.exStyle, "control %d extended style %#lx, want %#lx", id, (unsigned long)itemExStyle,
+    checkThat(itemExStyle == want.exStyle, "control %d extended style %#lx, want %#lx", id, (unsigned long)itemExStyle,
            (unsigned long)want.exStyle);
-    expect(ix == want.x && iy == want.y && icx == want.cx && icy == want.cy, "control %d at %d,%d size %dx%d", id, ix,
+    checkThat(ix == want.x && iy == want.y && icx == want.cx && icy == want.cy, "control %d at %d,%d size %dx%d", id, ix,
            iy, icx, icy);
   }
-  endCase();
+  checkEnd();
 }
 
 const char *const missingTemplateCase = "without the template platDialogRun gives PLAT_DIALOG_FAILED";
@@ -576,15 +533,15 @@ const char *const missingTemplateCase = "without the template platDialogRun give
 // parent reports the case, so only failures are printed here.
 int runWithoutTemplate()
 {
-  beginCase(missingTemplateCase);
-  if (!expect(FindResourceA(nullptr, MAKEINTRESOURCEA(PLAT_IDD_SETUP), (LPCSTR)RT_DIALOG) == nullptr,
+  checkBegin(missingTemplateCase);
+  if (!checkThat(FindResourceA(nullptr, MAKEINTRESOURCEA(PLAT_IDD_SETUP), (LPCSTR)RT_DIALOG) == nullptr,
               "this copy still carries the template"))
     return 1;
   int result = platDialogRun(testProc);
-  expect(result == PLAT_DIALOG_FAILED, "platDialogRun gave %d, want %d", result, PLAT_DIALOG_FAILED);
-  expect(rec.calls.empty(), "the procedure was called %zu times", rec.calls.size());
-  expect(visibleDialog() == nullptr, "a dialog window is left");
-  return checks.caseFailures ? 1 : 0;
+  checkThat(result == PLAT_DIALOG_FAILED, "platDialogRun gave %d, want %d", result, PLAT_DIALOG_FAILED);
+  checkThat(rec.calls.empty(), "the procedure was called %lu times", (unsigned long)rec.calls.size());
+  checkThat(visibleDialog() == nullptr, "a dialog window is left");
+  return checkCaseFailures() ? 1 : 0;
 }
 
 // Copies this program, takes the resources out of the copy (the template
@@ -593,34 +550,34 @@ int runWithoutTemplate()
 // is told to delete, so all of them go.)
 void checkMissingTemplate()
 {
-  beginCase(missingTemplateCase);
+  checkBegin(missingTemplateCase);
   char self[MAX_PATH], dir[MAX_PATH], copy[MAX_PATH + 64], cmd[2 * MAX_PATH + 64];
   GetModuleFileNameA(nullptr, self, sizeof(self));
   GetTempPathA(sizeof(dir), dir);
   snprintf(copy, sizeof(copy), "%stest_win32_dialog_%lu.exe", dir, (unsigned long)GetCurrentProcessId());
-  if (!expect(CopyFileA(self, copy, FALSE), "cannot copy %s to %s", self, copy)) return endCase();
+  if (!checkThat(CopyFileA(self, copy, FALSE), "cannot copy %s to %s", self, copy)) return checkEnd();
   HANDLE update = BeginUpdateResourceA(copy, TRUE);
   bool removed = update && EndUpdateResourceA(update, FALSE);
-  if (expect(removed, "cannot take the template out of %s (error %lu)", copy, (unsigned long)GetLastError())) {
+  if (checkThat(removed, "cannot take the template out of %s (error %lu)", copy, (unsigned long)GetLastError())) {
     snprintf(cmd, sizeof(cmd), "\"%s\" --no-resource", copy);
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
     fflush(stdout);
-    if (expect(CreateProcessA(copy, cmd, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi), "cannot start %s",
+    if (checkThat(CreateProcessA(copy, cmd, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi), "cannot start %s",
                copy)) {
       DWORD code = 1;
-      if (expect(WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0, "the copy does not end"))
+      if (checkThat(WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0, "the copy does not end"))
         GetExitCodeProcess(pi.hProcess, &code);
       else
         TerminateProcess(pi.hProcess, 1);
-      expect(code == 0, "the copy without the template failed (exit code %lu)", (unsigned long)code);
+      checkThat(code == 0, "the copy without the template failed (exit code %lu)", (unsigned long)code);
       CloseHandle(pi.hThread);
       CloseHandle(pi.hProcess);
     }
   }
   DeleteFileA(copy);
-  endCase();
+  checkEnd();
 }
 
 }  // namespace
@@ -631,6 +588,5 @@ int main(int argc, char **argv)
   checkTemplate();
   for (const RunCase &c : runCases) runCase(c);
   checkMissingTemplate();
-  printf("%d passed, %d failed\n", checks.passed, checks.failed);
-  return checks.failed ? 1 : 0;
+  return checkSummary();
 }

@@ -14,31 +14,16 @@
 #include <string.h>
 #include <string>
 #include <vector>
+#include "check.h"
 #include "plat_clock.h"
 #include "plat_console.h"
 #include "plat_path.h"
 #include "plat_process.h"
 
 static struct {
-  int failures;
   char self[MAX_PATH];      // this program
   char scratch[MAX_PATH];   // a directory with a space in its name
 } test;
-
-static void check(int ok, const char *what, const char *why, ...)
-{
-  if (ok) {
-    printf("ok %s\n", what);
-    return;
-  }
-  test.failures++;
-  printf("FAIL %s: ", what);
-  va_list args;
-  va_start(args, why);
-  vprintf(why, args);
-  va_end(args);
-  printf("\n");
-}
 
 // --- The child's side ------------------------------------------------------
 
@@ -116,7 +101,7 @@ static int finishWithin(PlatProcess *p, const char *what)
   if (p->input != -1) CloseHandle((HANDLE)p->input);
   p->input = -1;
   if (WaitForSingleObject((HANDLE)p->id, 30000) != WAIT_OBJECT_0) {
-    check(0, what, "the child did not end after its input was closed");
+    checkCase(0, what, "the child did not end after its input was closed");
     TerminateProcess((HANDLE)p->id, 1);
   }
   return platProcessFinish(p);
@@ -149,7 +134,7 @@ static void quotingCases(void)
     DeleteFileA(out.c_str());
     PlatProcess p;
     if (!platProcessStart(&p, test.self, argv.data(), 0)) {
-      check(0, c.what, "cannot start: %s", platProcessError());
+      checkCase(0, c.what, "cannot start: %s", platProcessError());
       continue;
     }
     int status = platProcessFinish(&p);
@@ -160,7 +145,7 @@ static void quotingCases(void)
       if (!ch) ch = '|';
     for (char &ch : want)
       if (!ch) ch = '|';
-    check(status == 0 && got == want, c.what, "status %d, got [%s], want [%s]", status, got.c_str(), want.c_str());
+    checkCase(status == 0 && got == want, c.what, "status %d, got [%s], want [%s]", status, got.c_str(), want.c_str());
   }
 }
 
@@ -170,7 +155,7 @@ static void findCases(void)
 {
   std::string copy = scratchFile("kid.exe");
   if (!CopyFileA(test.self, copy.c_str(), FALSE)) {
-    check(0, "copy of the test program", "CopyFileA failed (%lu)", GetLastError());
+    checkCase(0, "copy of the test program", "CopyFileA failed (%lu)", GetLastError());
     return;
   }
   CreateDirectoryA(scratchFile("sub.exe").c_str(), nullptr);
@@ -199,7 +184,7 @@ static void findCases(void)
     char found[MAX_PATH] = "";
     int ok = platFindProgram(c.name.c_str(), found, sizeof(found));
     std::string got = ok ? found : "";
-    check(got == c.found && ok == !c.found.empty(), c.what, "found \"%s\", want \"%s\"", got.c_str(),
+    checkCase(got == c.found && ok == !c.found.empty(), c.what, "found \"%s\", want \"%s\"", got.c_str(),
           c.found.c_str());
   }
   SetEnvironmentVariableA("PATH", had && had < sizeof(saved) ? saved : nullptr);
@@ -213,7 +198,7 @@ static void findCases(void)
   std::string want = copy + "|x y|", got = readWhole(out);
   for (char &ch : got)
     if (!ch) ch = '|';
-  check(started && status == 0 && got == want, "start a program in a directory with a space",
+  checkCase(started && status == 0 && got == want, "start a program in a directory with a space",
         "started %d (%s), status %d, got [%s]", started, started ? "" : platProcessError(), status, got.c_str());
 }
 
@@ -235,7 +220,7 @@ static void startFailureCases(void)
       int started = platProcessStart(&p, c.path.c_str(), argv, piped);
       if (started) platProcessFinish(&p);
       std::string what = std::string(c.what) + (piped ? ", piped" : "");
-      check(!started && platProcessError()[0] && p.id == -1 && p.input == -1, what.c_str(),
+      checkCase(!started && platProcessError()[0] && p.id == -1 && p.input == -1, what.c_str(),
             "started %d, reason \"%s\"", started, platProcessError());
     }
 }
@@ -249,7 +234,7 @@ static void pipeCase(void)
   const char *argv[] = {"kid", "--copy", out.c_str(), nullptr};
   PlatProcess p;
   if (!platProcessStart(&p, test.self, argv, 1)) {
-    check(0, "pipe: bytes arrive whole", "cannot start: %s", platProcessError());
+    checkCase(0, "pipe: bytes arrive whole", "cannot start: %s", platProcessError());
     return;
   }
   int written = 1;
@@ -261,7 +246,7 @@ static void pipeCase(void)
   }
   int status = finishWithin(&p, "pipe: the input ends");
   std::string got = readWhole(out);
-  check(written && status == 0 && got == data, "pipe: bytes arrive whole",
+  checkCase(written && status == 0 && got == data, "pipe: bytes arrive whole",
         "written %d (%s), status %d, %lu of %lu bytes%s", written, written ? "" : platProcessError(), status,
         (unsigned long)got.size(), (unsigned long)data.size(),
         got.size() == data.size() && got != data ? ", contents differ" : "");
@@ -292,13 +277,13 @@ static void exitCases(void)
     argv.push_back(nullptr);
     PlatProcess p;
     if (!platProcessStart(&p, test.self, argv.data(), c.bytes > 0)) {
-      check(0, c.what, "cannot start: %s", platProcessError());
+      checkCase(0, c.what, "cannot start: %s", platProcessError());
       continue;
     }
     int written = c.bytes ? platProcessWrite(&p, data.data(), c.bytes) : 1;
     std::string why = written ? "" : platProcessError();
     int status = finishWithin(&p, c.what);
-    check(written == c.writeOk && status == c.status && platProcessSignal(status) == 0 && (written || !why.empty()),
+    checkCase(written == c.writeOk && status == c.status && platProcessSignal(status) == 0 && (written || !why.empty()),
           c.what, "write %d (\"%s\"), status %d", written, why.c_str(), status);
   }
 }
@@ -328,7 +313,7 @@ static void terminalCases(void)
     SetStdHandle(STD_ERROR_HANDLE, saved);
     int status = started ? platProcessFinish(&p) : -1;
     CloseHandle(file);
-    check(file != INVALID_HANDLE_VALUE && here == 0 && status == 0, c.what, "here %d, child's status %d", here,
+    checkCase(file != INVALID_HANDLE_VALUE && here == 0 && status == 0, c.what, "here %d, child's status %d", here,
           status);
   }
 }
@@ -347,7 +332,7 @@ static void consoleCases(void)
   if (!GetConsoleWindow()) {
     FreeConsole();
     if (!AllocConsole()) {
-      check(0, what, "no console (%lu)", GetLastError());
+      checkCase(0, what, "no console (%lu)", GetLastError());
       return;
     }
   }
@@ -355,32 +340,32 @@ static void consoleCases(void)
   const char *argv[] = {"kid", "--copy", out.c_str(), nullptr};
   PlatProcess p;
   if (!platProcessStart(&p, test.self, argv, 1)) {
-    check(0, what, "cannot start the child: %s", platProcessError());
+    checkCase(0, what, "cannot start the child: %s", platProcessError());
     return;
   }
   int sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
   DWORD error = GetLastError();
   // The console calls the handler on a thread of its own.
   for (int i = 0; i < 300 && !platInterrupted(); i++) Sleep(10);
-  check(sent && before == 0 && platInterrupted() == 1, what, "sent %d (%lu), before %d, after %d", sent, error,
+  checkCase(sent && before == 0 && platInterrupted() == 1, what, "sent %d (%lu), before %d, after %d", sent, error,
         before, platInterrupted());
   Sleep(200);
   const char data[] = "after Ctrl+C";
   int written = platProcessWrite(&p, data, sizeof(data));
   int status = finishWithin(&p, "console: the child outlives Ctrl+C");
-  check(written && status == 0 && readWhole(out) == std::string(data, sizeof(data)),
+  checkCase(written && status == 0 && readWhole(out) == std::string(data, sizeof(data)),
         "console: the child outlives Ctrl+C", "written %d, status 0x%x", written, (unsigned)status);
 }
 
 static void pathCases(void)
 {
   std::string dir = scratchFile("made dir");
-  check(platMakeDirectory(dir.c_str()) && platIsDirectory(dir.c_str()), "path: make a directory", "not made");
-  check(platMakeDirectory(dir.c_str()), "path: make a directory that exists", "refused");
+  checkCase(platMakeDirectory(dir.c_str()) && platIsDirectory(dir.c_str()), "path: make a directory", "not made");
+  checkCase(platMakeDirectory(dir.c_str()), "path: make a directory that exists", "refused");
   std::string file = scratchFile("echo.bin");
-  check(!platMakeDirectory(file.c_str()), "path: a file is no directory", "made");
+  checkCase(!platMakeDirectory(file.c_str()), "path: a file is no directory", "made");
   std::string slashed = std::string(test.scratch) + "/made dir/inner";
-  check(platMakeDirectory(slashed.c_str()) && platIsDirectory(slashed.c_str()), "path: forward slashes",
+  checkCase(platMakeDirectory(slashed.c_str()) && platIsDirectory(slashed.c_str()), "path: forward slashes",
         "not made");
   char abs[MAX_PATH], cwd[MAX_PATH];
   GetCurrentDirectoryA(sizeof(cwd), cwd);
@@ -388,25 +373,25 @@ static void pathCases(void)
   int ok = platAbsolutePath("data/soundtrack.mp3", abs, sizeof(abs));
   SetCurrentDirectoryA(cwd);
   std::string want = std::string(test.scratch) + "\\data\\soundtrack.mp3";
-  check(ok && want == abs, "path: absolute path of a relative one", "got \"%s\", want \"%s\"", ok ? abs : "",
+  checkCase(ok && want == abs, "path: absolute path of a relative one", "got \"%s\", want \"%s\"", ok ? abs : "",
         want.c_str());
   char tiny[8];
-  check(!platAbsolutePath("data/soundtrack.mp3", tiny, sizeof(tiny)), "path: absolute path too long", "fitted");
+  checkCase(!platAbsolutePath("data/soundtrack.mp3", tiny, sizeof(tiny)), "path: absolute path too long", "fitted");
   std::string gone = scratchFile("gone.txt");
   writeWhole(gone.c_str(), "x", 1);
   int removed = platRemoveFile(gone.c_str());
-  check(removed && GetFileAttributesA(gone.c_str()) == INVALID_FILE_ATTRIBUTES && !platRemoveFile(gone.c_str()),
+  checkCase(removed && GetFileAttributesA(gone.c_str()) == INVALID_FILE_ATTRIBUTES && !platRemoveFile(gone.c_str()),
         "path: remove a file", "removed %d", removed);
   // A file put in the place of another in one step, and a new one made so.
   std::string target = scratchFile("track.bin"), fresh = scratchFile("track.bin.new");
   writeWhole(target.c_str(), "old", 3);
   writeWhole(fresh.c_str(), "newer", 5);
   int replaced = platReplaceFile(fresh.c_str(), target.c_str());
-  check(replaced && readWhole(target) == "newer" && GetFileAttributesA(fresh.c_str()) == INVALID_FILE_ATTRIBUTES,
+  checkCase(replaced && readWhole(target) == "newer" && GetFileAttributesA(fresh.c_str()) == INVALID_FILE_ATTRIBUTES,
         "path: replace a file", "replaced %d, now \"%s\"", replaced, readWhole(target).c_str());
   std::string made = scratchFile("made.bin");
   writeWhole(fresh.c_str(), "x", 1);
-  check(platReplaceFile(fresh.c_str(), made.c_str()) && readWhole(made) == "x", "path: replace where none was",
+  checkCase(platReplaceFile(fresh.c_str(), made.c_str()) && readWhole(made) == "x", "path: replace where none was",
         "not made");
   // Stamps: the size, a later time after a rewrite, nothing for no file.
   PlatFileStamp first = {}, second = {}, none = {1, 1, 1};
@@ -423,16 +408,16 @@ static void pathCases(void)
   SetFileTime(h, nullptr, nullptr, &later);
   CloseHandle(h);
   platFileStamp(target.c_str(), &second);
-  check(stamped && first.size == 5 && (second.seconds > first.seconds ||
+  checkCase(stamped && first.size == 5 && (second.seconds > first.seconds ||
                                        (second.seconds == first.seconds && second.nanoseconds > first.nanoseconds)),
         "path: file stamps", "stamped %d, size %lld, %lld.%09lld then %lld.%09lld", stamped, first.size,
         first.seconds, first.nanoseconds, second.seconds, second.nanoseconds);
-  check(!platFileStamp(scratchFile("no such file").c_str(), &none) && none.seconds == 0 && none.size == 0,
+  checkCase(!platFileStamp(scratchFile("no such file").c_str(), &none) && none.seconds == 0 && none.size == 0,
         "path: no stamp for no file", "stamped");
   char exeDir[MAX_PATH];
   std::string selfDir = test.self;
   selfDir.resize(selfDir.find_last_of("\\/"));
-  check(platExecutableDir(exeDir, sizeof(exeDir)) && selfDir == exeDir, "path: executable's directory",
+  checkCase(platExecutableDir(exeDir, sizeof(exeDir)) && selfDir == exeDir, "path: executable's directory",
         "got \"%s\", want \"%s\"", exeDir, selfDir.c_str());
 }
 
@@ -441,11 +426,11 @@ static void clockCases(void)
   double w0 = platWallSeconds(), c0 = platCpuSeconds();
   Sleep(100);
   double slept = platWallSeconds() - w0;
-  check(slept >= 0.09 && slept < 30.0, "clock: wall time across a sleep", "%.3f s", slept);
+  checkCase(slept >= 0.09 && slept < 30.0, "clock: wall time across a sleep", "%.3f s", slept);
   volatile double sink = 0.0;
   while (platCpuSeconds() - c0 < 0.1 && platWallSeconds() - w0 < 20.0)
     for (int i = 0; i < 100000; i++) sink = sink + i * 0.5;
-  check(platCpuSeconds() - c0 >= 0.1, "clock: CPU time of busy work", "%.3f s", platCpuSeconds() - c0);
+  checkCase(platCpuSeconds() - c0 >= 0.1, "clock: CPU time of busy work", "%.3f s", platCpuSeconds() - c0);
   long long before = platPeakMemoryBytes();
   const size_t size = 128u << 20;
   char *block = (char *)malloc(size);
@@ -453,7 +438,7 @@ static void clockCases(void)
   for (size_t i = 0; block && i < size; i += 4096) pages[i] = (char)i;
   long long after = platPeakMemoryBytes();
   free(block);
-  check(before > 0 && after - before >= (64LL << 20), "clock: peak memory grows", "before %lld, after %lld",
+  checkCase(before > 0 && after - before >= (64LL << 20), "clock: peak memory grows", "before %lld, after %lld",
         before, after);
 }
 
@@ -485,6 +470,5 @@ int main(int argc, char **argv)
   consoleCases();
   std::string rm = std::string("rmdir /s /q \"") + test.scratch + "\"";
   system(rm.c_str());
-  printf("%s\n", test.failures ? "process: FAILED" : "process: all passed");
-  return test.failures ? 1 : 0;
+  return checkSummary();
 }
