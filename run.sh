@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the demo from the project root.
+# Installs what building and running the demo needs, builds, and runs the demo.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
+tools/install-deps.sh run
 tools/build.sh
 exec build/quenzal "$@"

@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
+#   ./test.sh           everything: Linux and Windows (under Wine), and a short fuzz run
+#   ./test.sh --quick   the Linux build and its tests only: no Windows build, no fuzzing
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
+quick=0
+case "${1:-}" in
+  --quick) quick=1 ;;
+  "") ;;
+  *) echo "usage: ./test.sh [--quick]" >&2; exit 2 ;;
+esac
+tools/install-deps.sh test
 # The editing build too: its tests drive quenzal-edit.
 tools/build.sh build -DQUENZAL_EDITOR=ON
+if [ $quick -eq 1 ]; then
+  ctest --test-dir build --output-on-failure -j2 -E '^test_windows$'
+  exit 0
+fi
 tools/build-windows.sh
 ctest --test-dir build --output-on-failure -j2
 # A short fuzz run of every reader (15 s each, fixed seed); tools/fuzz.sh for longer runs.

@@ -1,5 +1,4 @@
 // Sync device and its track list; reading track files.
-#include <assert.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -48,14 +47,14 @@ static int read_bytes(FILE *f, void *dst, size_t n) { return fread(dst, 1, n, f)
 int sync_load_track(sync_track *t, const char *path)
 {
   FILE *f = path ? fopen(path, "rb") : nullptr;
-  if (!f) return 1;
+  if (!f) return 0;
   unsigned char head[4];
   long size = -1;
   if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
   fseek(f, 0, SEEK_SET);
   if (size < 4 || !read_bytes(f, head, 4)) {
     fclose(f);
-    return 0;
+    return 1;
   }
   int32_t count = (int32_t)((uint32_t)head[0] | (uint32_t)head[1] << 8 | (uint32_t)head[2] << 16 |
                             (uint32_t)head[3] << 24);
@@ -84,7 +83,7 @@ int sync_load_track(sync_track *t, const char *path)
   free(t->keys);
   t->keys = keys;
   t->num_keys = n;
-  return 0;
+  return 1;
 }
 
 static void put32(unsigned char *b, uint32_t v)
@@ -132,7 +131,6 @@ sync_track *sync_request_track(sync_device *d, const char *name)
 {
   int i = sync_find_track(d, name);
   if (i >= 0) return d->tracks[i];
-  assert(sync_find_track(d, name) < 0);
   sync_track *t = (sync_track *)malloc(sizeof(sync_track));
   sync_track **grown = (sync_track **)realloc(d->tracks, sizeof(sync_track *) * (size_t)(d->num_tracks + 1));
   char *copy = copy_string(name);

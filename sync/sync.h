@@ -31,8 +31,8 @@ sync_track *sync_request_track(sync_device *device, const char *name);
 int sync_find_track(const sync_device *device, const char *name);
 // The file name in a static buffer, or null when it does not fit.
 const char *sync_track_file_name(const char *prefix, const char *name);
-// 0 on success, 1 when the file cannot be opened; damaged files keep their
-// whole, well-ordered leading keys.
+// 1 when the file was read, 0 when it cannot be opened (the track keeps its
+// keys); damaged files keep their whole, well-ordered leading keys.
 int sync_load_track(sync_track *track, const char *path);
 // The track in the file format sync_load_track reads: a little-endian key
 // count, then per key its row, its value's bits and its type byte.

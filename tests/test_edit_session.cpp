@@ -108,7 +108,7 @@ std::vector<track_key> loadKeys(const fs::path &file)
 {
   sync_track t = {};
   std::vector<track_key> keys;
-  if (sync_load_track(&t, file.c_str()) != 0) return keys;
+  if (!sync_load_track(&t, file.c_str())) return keys;
   keys.assign(t.keys, t.keys + t.num_keys);
   free(t.keys);
   return keys;

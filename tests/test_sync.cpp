@@ -166,7 +166,7 @@ TEST_F(SyncFiles, ReadsWellFormedAndDamagedFiles)
   for (const Case &c : cases) {
     std::string path = write("t.track", c.bytes);
     sync_track t = {(char *)"t", nullptr, 0};
-    EXPECT_EQ(sync_load_track(&t, path.c_str()), 0) << c.what;
+    EXPECT_EQ(sync_load_track(&t, path.c_str()), 1) << c.what;
     EXPECT_EQ(t.num_keys, c.keys) << c.what;
     for (int i = 1; i < t.num_keys; i++) EXPECT_LT(t.keys[i - 1].row, t.keys[i].row) << c.what;
     // Lookups stay defined everywhere.
@@ -193,7 +193,7 @@ TEST_F(SyncFiles, HugeValueFromAFileReadsAsAClampedInt)
       0x00, 0x00, 0x00, 0x00, 0x80, 0x3f, 0x00, 0x98, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
   std::string path = write("huge.track", bytes);
   sync_track t = {(char *)"t", nullptr, 0};
-  ASSERT_EQ(sync_load_track(&t, path.c_str()), 0);
+  ASSERT_EQ(sync_load_track(&t, path.c_str()), 1);
   ASSERT_EQ(t.num_keys, 3);
   for (double row = 0; row < 2000; row += 0.5) ASSERT_EQ(sync_get_int(&t, row), INT_MIN) << row;
   EXPECT_EQ(sync_get_int(&t, 27262976.0), 0);   // the second key holds 0
@@ -203,7 +203,7 @@ TEST_F(SyncFiles, HugeValueFromAFileReadsAsAClampedInt)
 TEST_F(SyncFiles, MissingFileGivesAnEmptyTrack)
 {
   sync_track t = {(char *)"t", nullptr, 0};
-  EXPECT_EQ(sync_load_track(&t, (dir + "/none.track").c_str()), 1);
+  EXPECT_EQ(sync_load_track(&t, (dir + "/none.track").c_str()), 0);
   EXPECT_EQ(t.num_keys, 0);
   EXPECT_EQ(sync_get_value(&t, 5.0), 0.0f);
 }

@@ -203,7 +203,7 @@ TEST(SyncSave, ReadsBackExactlyAndNeverLeavesHalfAFile)
   ASSERT_EQ(sync_save_track(&t, path.c_str(), platReplaceFile), 1);
 
   sync_track back = {(char *)"back", nullptr, 0};
-  ASSERT_EQ(sync_load_track(&back, path.c_str()), 0);
+  ASSERT_EQ(sync_load_track(&back, path.c_str()), 1);
   ASSERT_EQ(back.num_keys, (int)keys.size());
   for (size_t i = 0; i < keys.size(); i++) {
     EXPECT_EQ(back.keys[i].row, keys[i].row) << i;
@@ -215,7 +215,7 @@ TEST(SyncSave, ReadsBackExactlyAndNeverLeavesHalfAFile)
   sync_track one = {(char *)"one", keys.data(), 1};
   EXPECT_EQ(sync_save_track(&one, path.c_str(), refuseReplace), 0);
   EXPECT_NE(access((path + ".new").c_str(), F_OK), 0) << "the temporary is left behind";
-  ASSERT_EQ(sync_load_track(&back, path.c_str()), 0);
+  ASSERT_EQ(sync_load_track(&back, path.c_str()), 1);
   EXPECT_EQ(back.num_keys, (int)keys.size());
 
   // Nowhere to write: refused, nothing made.

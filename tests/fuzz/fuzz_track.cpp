@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   const char *path = fuzzWriteInput("track", data, size);
   sync_track t = {nullptr, nullptr, 0};
-  if (sync_load_track(&t, path) != 0) fuzzFail("an existing file was not opened");
+  if (!sync_load_track(&t, path)) fuzzFail("an existing file was not opened");
   if (t.num_keys < 0 || (size < 4 && t.num_keys != 0) || (size >= 4 && (size_t)t.num_keys > (size - 4) / 9))
     fuzzFail("more keys than the file holds");
   if (t.num_keys > 0 && !t.keys) fuzzFail("keys counted but none stored");

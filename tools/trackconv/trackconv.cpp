@@ -161,7 +161,7 @@ static int check(const char *textPath, const char *trackPath)
   std::vector<Key> keys;
   if (!readText(textPath, keys)) return 1;
   sync_track t = {nullptr, nullptr, 0};
-  if (sync_load_track(&t, trackPath) != 0) {
+  if (!sync_load_track(&t, trackPath)) {
     fprintf(stderr, "%s: the sync reader cannot open it\n", trackPath);
     return 1;
   }
