@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 #include "drux_worker.h"
+#include "plat_threads.h"
 
 int druxWorkerInline = 0;
 
@@ -50,7 +51,7 @@ void druxWorkerStart(const druxTask *tasks, int count)
   worker.tasks = tasks;
   worker.count = count;
   worker.inlineDone = 0;
-  if (druxWorkerInline || count <= 0) return;
+  if (druxWorkerInline || !platCanStartThreads() || count <= 0) return;
   if (!worker.shared) worker.shared = new WorkerShared();
   worker.shared->done = 0;
   worker.shared->stopping = 0;

@@ -12,7 +12,7 @@ struct druxTask {
 
 // Set before druxWorkerStart: no thread; each task runs on the caller's
 // thread when it is first waited for (the sequential path, for measuring
-// and comparing).
+// and comparing, and the only one where the platform has no threads).
 extern int druxWorkerInline;
 
 // Starts the tasks (the array must outlive them); one list at a time.

@@ -1,0 +1,3 @@
+#include "plat_threads.h"
+
+int platCanStartThreads(void) { return 1; }
