@@ -1,0 +1,82 @@
+// What the packer and the expander of the music tables agree on besides
+// the coder: how a value is predicted, the context its residual is coded
+// in, and the residual's symbol.
+#pragma once
+#include <stdint.h>
+#include "tables_pack.h"
+
+// A value is predicted as its left neighbour L plus a weighted sum of its
+// second-left neighbour, the value above (previous frame) and the one
+// above-left; w in 1/256 units. Only this offset needs the multiplies,
+// and it does not wait for L, so values follow each other at one add.
+// Neighbours outside the table are 0.
+inline int32_t predictionOffset(const int16_t *w, int32_t LL, int32_t U, int32_t UL)
+{
+  // |sum| < 3 * PACK_WEIGHT_LIMIT * PACK_QMAX < 2^28: the bias keeps the
+  // shifted number positive, so this is a rounded floor division by 256.
+  int32_t sum = w[0] * LL + w[1] * U + w[2] * UL;
+  return ((sum + 128 + (1 << 28)) >> 8) - (1 << 20);
+}
+
+// The number of bits of v (0 for 0).
+constexpr int bitLength(uint32_t v)
+{
+  int n = 0;
+  for (; v; v >>= 1) n++;
+  return n;
+}
+
+// The context of a residual: the half octave of U + UL (both from the
+// previous frame, so a whole frame's contexts are known before it is
+// decoded), sums from CONTEXT_SUMS on sharing one; the last context takes
+// everything above it. The expander keeps this in a table of CONTEXT_SUMS.
+constexpr int CONTEXT_SUMS = 4096;
+
+constexpr int halfOctave(uint32_t v)
+{
+  if (v < 2) return (int)v;
+  int n = bitLength(v);
+  return 2 * n - 2 + (int)((v >> (n - 2)) & 1);
+}
+static_assert(halfOctave(CONTEXT_SUMS - 1) < PACK_MAX_CONTEXTS, "every sum has a context");
+
+inline int contextOf(int32_t U, int32_t UL, int count)
+{
+  uint32_t v = (uint32_t)(U + UL);
+  int ctx = halfOctave(v < (uint32_t)CONTEXT_SUMS ? v : (uint32_t)CONTEXT_SUMS - 1);
+  return ctx < count ? ctx : count - 1;
+}
+
+// Residuals are zigzagged (0, -1, 1, -2, ... to 0, 1, 2, 3, ...). Below
+// PACK_DIRECT a zigzag is its own symbol; above, a symbol stands for its
+// bit length n and its second-highest bit, and the n - 2 bits below follow
+// raw.
+inline uint32_t zigzag(int32_t r) { return r < 0 ? 2u * (uint32_t)(-(int64_t)r) - 1u : 2u * (uint32_t)r; }
+inline int32_t unzigzag(uint32_t z) { return (int32_t)((z >> 1) ^ (0u - (z & 1))); }
+
+struct ResidualSymbol {
+  int symbol;
+  uint32_t raw; // the bits below the top two
+  int rawBits;
+};
+
+// The first bit length above the direct symbols.
+constexpr int FIRST_LENGTH = PACK_DIRECT_BITS + 1;
+
+// z below 2^PACK_ZIGZAG_BITS.
+inline ResidualSymbol residualSymbol(uint32_t z)
+{
+  if (z < (uint32_t)PACK_DIRECT) return {(int)z, 0, 0};
+  int n = bitLength(z);
+  int second = (int)((z >> (n - 2)) & 1);
+  return {PACK_DIRECT + 2 * (n - FIRST_LENGTH) + second, z & ((1u << (n - 2)) - 1), n - 2};
+}
+
+// The smallest zigzag of a symbol, and how many raw bits follow it.
+inline uint32_t symbolBase(int symbol)
+{
+  if (symbol < PACK_DIRECT) return (uint32_t)symbol;
+  int n = FIRST_LENGTH + (symbol - PACK_DIRECT) / 2;
+  return (2u | (uint32_t)((symbol - PACK_DIRECT) & 1)) << (n - 2);
+}
+inline int symbolRawBits(int symbol) { return symbol < PACK_DIRECT ? 0 : FIRST_LENGTH + (symbol - PACK_DIRECT) / 2 - 2; }
