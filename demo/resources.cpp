@@ -25,6 +25,7 @@
 #include "programs.h"
 #include "resource_work.h"
 #include "resources.h"
+#include "tables.h"          // expandMusicTables
 #include "drux_worker.h"
 
 druxTarget *aoTarget, *sceneTarget, *compositeTarget, *glowTarget, *finalTarget;
@@ -202,6 +203,10 @@ void prepareResources(void)
   halfTarget2 = flatTarget(w / 2, h / 2);
   quarterTarget1 = flatTarget(w / 4, h / 4);
   quarterTarget2 = flatTarget(w / 4, h / 4);
+
+  // While the loader thread reads the logo.
+  expandMusicTables();
+  loadTraceMark("tables");
 
   druxWorkerWait(LOGO_TASK);
   finishLogo(&logo);
