@@ -28,8 +28,9 @@ constexpr int bitLength(uint32_t v)
 
 // The context of a residual: the half octave of U + UL (both from the
 // previous frame, so a whole frame's contexts are known before it is
-// decoded), sums from CONTEXT_SUMS on sharing one; the last context takes
-// everything above it. The expander keeps this in a table of CONTEXT_SUMS.
+// decoded), sums from CONTEXT_SUMS on counting as CONTEXT_SUMS - 1; the
+// last of the count contexts takes everything above it. The expander keeps
+// contextOfSum in a table of CONTEXT_SUMS.
 constexpr int CONTEXT_SUMS = 4096;
 
 constexpr int halfOctave(uint32_t v)
@@ -40,12 +41,17 @@ constexpr int halfOctave(uint32_t v)
 }
 static_assert(halfOctave(CONTEXT_SUMS - 1) < PACK_MAX_CONTEXTS, "every sum has a context");
 
-inline int contextOf(int32_t U, int32_t UL, int count)
+inline uint32_t contextSum(int32_t U, int32_t UL)
 {
   uint32_t v = (uint32_t)(U + UL);
-  int ctx = halfOctave(v < (uint32_t)CONTEXT_SUMS ? v : (uint32_t)CONTEXT_SUMS - 1);
+  return v < (uint32_t)CONTEXT_SUMS ? v : (uint32_t)CONTEXT_SUMS - 1;
+}
+inline int contextOfSum(uint32_t sum, int count)
+{
+  int ctx = halfOctave(sum);
   return ctx < count ? ctx : count - 1;
 }
+inline int contextOf(int32_t U, int32_t UL, int count) { return contextOfSum(contextSum(U, UL), count); }
 
 // Residuals are zigzagged (0, -1, 1, -2, ... to 0, 1, 2, 3, ...). Below
 // PACK_DIRECT a zigzag is its own symbol; above, a symbol stands for its
@@ -73,10 +79,10 @@ inline ResidualSymbol residualSymbol(uint32_t z)
 }
 
 // The smallest zigzag of a symbol, and how many raw bits follow it.
-inline uint32_t symbolBase(int symbol)
+constexpr uint32_t symbolBase(int symbol)
 {
   if (symbol < PACK_DIRECT) return (uint32_t)symbol;
   int n = FIRST_LENGTH + (symbol - PACK_DIRECT) / 2;
   return (2u | (uint32_t)((symbol - PACK_DIRECT) & 1)) << (n - 2);
 }
-inline int symbolRawBits(int symbol) { return symbol < PACK_DIRECT ? 0 : FIRST_LENGTH + (symbol - PACK_DIRECT) / 2 - 2; }
+constexpr int symbolRawBits(int symbol) { return symbol < PACK_DIRECT ? 0 : FIRST_LENGTH + (symbol - PACK_DIRECT) / 2 - 2; }

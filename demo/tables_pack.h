@@ -7,8 +7,9 @@
 // an rANS coder whose symbol frequencies depend on the neighbours' size.
 // The weights are kept as they are. All numbers little-endian:
 //
-//   "QZMT" u32 version u32 blob size u32 checksum (CRC-32 of what follows)
-//   table spectrum, table bands, u32 weight count, weights (float32 each)
+//   "QZMT", u32 version, u32 blob size, u32 checksum (Adler-32 of what follows),
+//   the spectrum's table, the bands' table, u32 weight count, the weights
+//   (float32 each)
 //
 // A table: u32 frames, u32 width, float32 step, u32 group width, then per
 // group of columns PACK_TAPS int16 predictor weights (tables_code.h), u32
@@ -26,7 +27,7 @@ constexpr int PACK_QMAX = 65535;        // largest quantised value
 constexpr int PACK_TAPS = 3;            // second-left, up, up-left (tables_code.h)
 constexpr int PACK_WEIGHT_LIMIT = 1024; // predictor weights within +-4
 constexpr int PACK_MAX_WIDTH = 4096;    // values per frame
-constexpr int PACK_MAX_CONTEXTS = 24;     // half octaves of sums to 4095
+constexpr int PACK_MAX_CONTEXTS = 24;   // half octaves of sums to 4095
 // Residuals zigzagged (0, -1, 1, -2, ...): the first PACK_DIRECT values are
 // symbols of their own; larger ones, below 2^PACK_ZIGZAG_BITS, a symbol per
 // half octave plus raw bits.

@@ -77,7 +77,7 @@ constexpr int NO_SYMBOL = PACK_SYMBOLS;
 
 struct Scratch {
   int contexts;
-  uint8_t context[CONTEXT_SUMS]; // contextOf for every U + UL
+  uint8_t context[CONTEXT_SUMS]; // contextOfSum of every sum
   uint16_t slots[PACK_MAX_CONTEXTS][PACK_SCALE];
   uint16_t freq[PACK_MAX_CONTEXTS][PACK_SYMBOLS + 1];
   int16_t taps[PACK_MAX_WIDTH][PACK_TAPS]; // per column
@@ -93,7 +93,7 @@ const char *readContexts(Cursor *c, Scratch *m)
   if (!c->ok) return "cut short";
   if (count < 1 || count > (uint32_t)PACK_MAX_CONTEXTS) return "bad context count";
   m->contexts = (int)count;
-  for (int v = 0; v < CONTEXT_SUMS; v++) m->context[v] = (uint8_t)contextOf(v, 0, m->contexts);
+  for (int v = 0; v < CONTEXT_SUMS; v++) m->context[v] = (uint8_t)contextOfSum((uint32_t)v, m->contexts);
   for (int k = 0; k < m->contexts; k++) {
     uint16_t *freq = m->freq[k];
     uint32_t sum = 0;
@@ -121,9 +121,9 @@ struct SymbolCodes {
   int rawBits[PACK_SYMBOLS + 1];
 };
 
-SymbolCodes symbolCodes()
+constexpr SymbolCodes symbolCodes()
 {
-  SymbolCodes codes;
+  SymbolCodes codes{};
   for (int s = 0; s < PACK_SYMBOLS; s++) {
     codes.base[s] = symbolBase(s);
     codes.rawBits[s] = symbolRawBits(s);
@@ -132,7 +132,7 @@ SymbolCodes symbolCodes()
   codes.rawBits[NO_SYMBOL] = 0;
   return codes;
 }
-const SymbolCodes CODES = symbolCodes();
+constexpr SymbolCodes CODES = symbolCodes();
 
 // One residual from state x in context k; returns the state after it.
 template <bool Checked>
@@ -155,15 +155,10 @@ inline void decodeFrame(Scratch *m, const int32_t *up, int width, RansIn *in, ui
   uint32_t x0 = x[0], x1 = x[1];
   int i = 0;
   for (; i + 1 < width; i += 2) {
-    int k0 = m->context[(uint32_t)(up[i] + up[i - 1]) < (uint32_t)CONTEXT_SUMS ? up[i] + up[i - 1] : CONTEXT_SUMS - 1];
-    int k1 = m->context[(uint32_t)(up[i + 1] + up[i]) < (uint32_t)CONTEXT_SUMS ? up[i + 1] + up[i] : CONTEXT_SUMS - 1];
-    x0 = decodeResidual<Checked>(m, k0, in, x0, &m->residual[i]);
-    x1 = decodeResidual<Checked>(m, k1, in, x1, &m->residual[i + 1]);
+    x0 = decodeResidual<Checked>(m, m->context[contextSum(up[i], up[i - 1])], in, x0, &m->residual[i]);
+    x1 = decodeResidual<Checked>(m, m->context[contextSum(up[i + 1], up[i])], in, x1, &m->residual[i + 1]);
   }
-  if (i < width) {
-    int k0 = m->context[(uint32_t)(up[i] + up[i - 1]) < (uint32_t)CONTEXT_SUMS ? up[i] + up[i - 1] : CONTEXT_SUMS - 1];
-    x0 = decodeResidual<Checked>(m, k0, in, x0, &m->residual[i]);
-  }
+  if (i < width) x0 = decodeResidual<Checked>(m, m->context[contextSum(up[i], up[i - 1])], in, x0, &m->residual[i]);
   x[0] = x0;
   x[1] = x1;
 }
