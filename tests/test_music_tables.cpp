@@ -198,7 +198,7 @@ TEST_F(BuiltInTables, ExpansionKeepsTheAnalysisWithinItsSteps)
           << "frame " << fr << " bins " << r.first << " to " << r.end;
     }
   }
-  // The blob is the packed form, a tenth of the floats or less.
+  // The blob is the packed form: less than a ninth of the floats.
   EXPECT_LT((size_t)musicTablesPackedSize, (spectrumCount + bandCount) * sizeof(float) / 9);
 }
 
