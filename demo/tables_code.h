@@ -1,20 +1,20 @@
-// What the packer and the expander of the music tables agree on besides
-// the coder: how a value is predicted, the context its residual is coded
-// in, and the residual's symbol.
+// What the packer and the expander of the music tables agree on: how a
+// value is predicted, the context its residual is coded in, the residual's
+// symbol and the symbols' codes.
 #pragma once
 #include <stdint.h>
 #include "tables_pack.h"
 
-// A value is predicted as its left neighbour L plus a weighted sum of its
-// second-left neighbour, the value above (previous frame) and the one
-// above-left; w in 1/256 units. Only this offset needs the multiplies,
-// and it does not wait for L, so values follow each other at one add.
+// A value is predicted as its left neighbour L plus a weighted sum of the
+// value above (previous frame) and the one above-left; w in 1/256 units.
+// The offset does not depend on the frame being decoded, so a whole
+// frame's offsets come first and its values are then a running sum.
 // Neighbours outside the table are 0.
-inline int32_t predictionOffset(const int16_t *w, int32_t LL, int32_t U, int32_t UL)
+inline int32_t predictionOffset(int32_t wU, int32_t wUL, int32_t U, int32_t UL)
 {
-  // |sum| < 3 * PACK_WEIGHT_LIMIT * PACK_QMAX < 2^28: the bias keeps the
+  // |sum| < 2 * PACK_WEIGHT_LIMIT * PACK_QMAX < 2^28: the bias keeps the
   // shifted number positive, so this is a rounded floor division by 256.
-  int32_t sum = w[0] * LL + w[1] * U + w[2] * UL;
+  int32_t sum = wU * U + wUL * UL;
   return ((sum + 128 + (1 << 28)) >> 8) - (1 << 20);
 }
 
@@ -86,3 +86,30 @@ constexpr uint32_t symbolBase(int symbol)
   return (2u | (uint32_t)((symbol - PACK_DIRECT) & 1)) << (n - 2);
 }
 constexpr int symbolRawBits(int symbol) { return symbol < PACK_DIRECT ? 0 : FIRST_LENGTH + (symbol - PACK_DIRECT) / 2 - 2; }
+
+// Canonical Huffman codes from code lengths (0: the symbol has none):
+// shorter codes first, equal lengths in symbol order, each code bit-reversed
+// because the streams are read from the lowest bit. False when the lengths
+// ask for more codes than there are.
+inline bool canonicalCodes(const uint8_t *lengths, uint16_t *codes)
+{
+  int perLength[PACK_MAX_CODE_BITS + 1] = {};
+  for (int s = 0; s < PACK_SYMBOLS; s++) {
+    if (lengths[s] > PACK_MAX_CODE_BITS) return false;
+    perLength[lengths[s]]++;
+  }
+  uint32_t next[PACK_MAX_CODE_BITS + 1] = {}, code = 0;
+  for (int n = 1; n <= PACK_MAX_CODE_BITS; n++) {
+    code = (code + (uint32_t)perLength[n - 1] * (n > 1)) << 1;
+    next[n] = code;
+    if (code + (uint32_t)perLength[n] > (1u << n)) return false;
+  }
+  for (int s = 0; s < PACK_SYMBOLS; s++) {
+    int n = lengths[s];
+    if (!n) continue;
+    uint32_t c = next[n]++, reversed = 0;
+    for (int k = 0; k < n; k++) reversed |= ((c >> k) & 1) << (n - 1 - k);
+    codes[s] = (uint16_t)reversed;
+  }
+  return true;
+}

@@ -2,9 +2,10 @@
 // by the analyzer and the tests, never linked into the programs.
 #include <math.h>
 #include <string.h>
+#include <algorithm>
 #include "tables_code.h"
 #include "tables_pack.h"
-#include "tables_rans.h"
+#include "tables_bits.h"
 
 namespace {
 
@@ -24,34 +25,60 @@ void putF32(std::vector<unsigned char> *b, float v)
   putU32(b, bits);
 }
 
-// Frequencies out of PACK_SCALE, at least 1 for every symbol that occurs.
-void normalise(const uint64_t *count, uint16_t *freq)
+// Huffman code lengths for symbol counts, none longer than
+// PACK_MAX_CODE_BITS: when the tree grows too deep, the counts are evened
+// out a little and the tree built again. A lone symbol gets a 1-bit code.
+void codeLengths(const uint64_t *count, uint8_t *lengths)
 {
-  uint64_t total = 0;
-  for (int s = 0; s < PACK_SYMBOLS; s++) total += count[s];
-  if (total == 0) {
-    for (int s = 0; s < PACK_SYMBOLS; s++) freq[s] = 0;
-    return;
-  }
-  int sum = 0;
-  for (int s = 0; s < PACK_SYMBOLS; s++) {
-    int f = count[s] ? (int)llround((double)count[s] * PACK_SCALE / (double)total) : 0;
-    if (count[s] && f < 1) f = 1;
-    freq[s] = (uint16_t)f;
-    sum += f;
-  }
-  // Settle the rounding on the most frequent symbols, which it costs least.
-  while (sum != PACK_SCALE) {
-    int best = -1;
+  std::vector<uint64_t> weight(count, count + PACK_SYMBOLS);
+  for (;;) {
+    struct Node {
+      uint64_t weight;
+      int left, right; // children; -1 for a leaf
+    };
+    std::vector<Node> nodes;
+    std::vector<int> symbolOf;
     for (int s = 0; s < PACK_SYMBOLS; s++)
-      if (freq[s] > (sum > PACK_SCALE ? 1 : 0) && (best < 0 || freq[s] > freq[best])) best = s;
-    if (sum > PACK_SCALE) {
-      freq[best]--;
-      sum--;
-    } else {
-      freq[best]++;
-      sum++;
+      if (weight[s]) {
+        nodes.push_back({weight[s], -1, -1});
+        symbolOf.push_back(s);
+      }
+    for (int s = 0; s < PACK_SYMBOLS; s++) lengths[s] = 0;
+    if (nodes.empty()) return;
+    if (nodes.size() == 1) {
+      lengths[symbolOf[0]] = 1;
+      return;
     }
+    // Repeatedly join the two lightest (ties by index, so it is repeatable).
+    std::vector<int> open(nodes.size());
+    for (size_t i = 0; i < open.size(); i++) open[i] = (int)i;
+    auto lighter = [&](int a, int b) {
+      return nodes[a].weight != nodes[b].weight ? nodes[a].weight > nodes[b].weight : a > b;
+    };
+    std::make_heap(open.begin(), open.end(), lighter);
+    while (open.size() > 1) {
+      std::pop_heap(open.begin(), open.end(), lighter);
+      int a = open.back();
+      open.pop_back();
+      std::pop_heap(open.begin(), open.end(), lighter);
+      int b = open.back();
+      open.pop_back();
+      nodes.push_back({nodes[a].weight + nodes[b].weight, a, b});
+      open.push_back((int)nodes.size() - 1);
+      std::push_heap(open.begin(), open.end(), lighter);
+    }
+    // Depths from the root down; the first symbolOf.size() nodes are leaves.
+    std::vector<int> depth(nodes.size(), 0);
+    int deepest = 0;
+    for (int n = (int)nodes.size() - 1; n >= (int)symbolOf.size(); n--)
+      depth[nodes[n].left] = depth[nodes[n].right] = depth[n] + 1;
+    for (size_t leaf = 0; leaf < symbolOf.size(); leaf++) {
+      lengths[symbolOf[leaf]] = (uint8_t)depth[leaf];
+      deepest = std::max(deepest, depth[leaf]);
+    }
+    if (deepest <= PACK_MAX_CODE_BITS) return;
+    for (uint64_t &w : weight)
+      if (w) w = w / 2 + 1;
   }
 }
 
@@ -63,7 +90,7 @@ void fitPredictor(const std::vector<int32_t> &q, int frames, int width, int firs
   auto at = [&](int f, int i) -> double { return f < 0 || i < 0 ? 0.0 : q[(size_t)f * width + i]; };
   for (int f = 0; f < frames; f++)
     for (int i = first; i < end; i++) {
-      double n[PACK_TAPS] = {at(f, i - 2), at(f - 1, i), at(f - 1, i - 1)};
+      double n[PACK_TAPS] = {at(f - 1, i), at(f - 1, i - 1)};
       double want = at(f, i) - at(f, i - 1);
       for (int r = 0; r < PACK_TAPS; r++) {
         for (int c = 0; c < PACK_TAPS; c++) a[r][c] += n[r] * n[c];
@@ -156,7 +183,7 @@ bool packTable(const PackSource &t, std::vector<unsigned char> *out, const char 
   for (int f = 0; f < t.frames; f++)
     for (int i = 0; i < width; i++) {
       const int16_t *w = &taps[(size_t)(i / t.groupWidth) * PACK_TAPS];
-      int32_t pred = at(f, i - 1) + predictionOffset(w, at(f, i - 2), at(f - 1, i), at(f - 1, i - 1));
+      int32_t pred = at(f, i - 1) + predictionOffset(w[0], w[1], at(f - 1, i), at(f - 1, i - 1));
       uint32_t z = zigzag(at(f, i) - pred);
       if (z >= 1u << PACK_ZIGZAG_BITS) {
         *why = "a value is too far from its prediction";
@@ -168,25 +195,21 @@ bool packTable(const PackSource &t, std::vector<unsigned char> *out, const char 
     }
   std::vector<uint64_t> count((size_t)contexts * PACK_SYMBOLS, 0);
   for (const Item &it : items) count[(size_t)it.context * PACK_SYMBOLS + it.code.symbol]++;
-  std::vector<uint16_t> freq((size_t)contexts * PACK_SYMBOLS), start((size_t)contexts * PACK_SYMBOLS);
+  std::vector<uint8_t> lengths((size_t)contexts * PACK_SYMBOLS);
+  std::vector<uint16_t> codes((size_t)contexts * PACK_SYMBOLS);
   for (int k = 0; k < contexts; k++) {
-    normalise(&count[(size_t)k * PACK_SYMBOLS], &freq[(size_t)k * PACK_SYMBOLS]);
-    int sum = 0;
-    for (int s = 0; s < PACK_SYMBOLS; s++) {
-      start[(size_t)k * PACK_SYMBOLS + s] = (uint16_t)sum;
-      sum += freq[(size_t)k * PACK_SYMBOLS + s];
-    }
+    codeLengths(&count[(size_t)k * PACK_SYMBOLS], &lengths[(size_t)k * PACK_SYMBOLS]);
+    canonicalCodes(&lengths[(size_t)k * PACK_SYMBOLS], &codes[(size_t)k * PACK_SYMBOLS]);
   }
-  RansOut rans;
-  rans.ops.reserve(items.size() * 2);
+  // Even columns into one stream, odd ones into the other.
+  BitOut streams[2];
   for (size_t k = 0; k < items.size(); k++) {
     const Item &it = items[k];
-    int state = (int)(k % width) % RANS_STATES; // as the decoder takes them
-    size_t at = (size_t)it.context * PACK_SYMBOLS + it.code.symbol;
-    rans.symbol(state, start[at], freq[at]);
-    if (it.code.rawBits) rans.raw(state, it.code.raw, it.code.rawBits);
+    size_t s = (size_t)it.context * PACK_SYMBOLS + it.code.symbol;
+    BitOut &out = streams[(k % width) % 2];
+    out.put(codes[s], lengths[s]);
+    if (it.code.rawBits) out.put(it.code.raw, it.code.rawBits);
   }
-  std::vector<unsigned char> stream = rans.finish();
 
   putU32(out, (uint32_t)t.frames);
   putU32(out, (uint32_t)width);
@@ -194,9 +217,12 @@ bool packTable(const PackSource &t, std::vector<unsigned char> *out, const char 
   putU32(out, (uint32_t)t.groupWidth);
   for (int16_t w : taps) putU16(out, (uint16_t)w);
   putU32(out, (uint32_t)contexts);
-  for (uint16_t f : freq) putU16(out, f);
-  putU32(out, (uint32_t)stream.size());
-  out->insert(out->end(), stream.begin(), stream.end());
+  out->insert(out->end(), lengths.begin(), lengths.end());
+  for (BitOut &stream : streams) {
+    std::vector<unsigned char> bytes = stream.finish();
+    putU32(out, (uint32_t)bytes.size());
+    out->insert(out->end(), bytes.begin(), bytes.end());
+  }
   return true;
 }
 

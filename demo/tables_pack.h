@@ -3,8 +3,8 @@
 // lookups read. The same form in every build, so the decoder is our own.
 //
 // Spectrum and bands are quantised to whole steps (q = value / step, at most
-// PACK_QMAX), predicted from their already decoded neighbours and coded with
-// an rANS coder whose symbol frequencies depend on the neighbours' size.
+// PACK_QMAX), predicted from their already decoded neighbours, and the
+// residuals Huffman-coded with code tables chosen by the neighbours' size.
 // The weights are kept as they are. All numbers little-endian:
 //
 //   "QZMT", u32 version, u32 blob size, u32 checksum (Adler-32 of what follows),
@@ -13,9 +13,10 @@
 //
 // A table: u32 frames, u32 width, float32 step, u32 group width, then per
 // group of columns PACK_TAPS int16 predictor weights (tables_code.h), u32
-// context count, per context PACK_SYMBOLS u16 frequencies (summing to
-// PACK_SCALE, or all 0 for a context never used), u32 stream size, the
-// stream (tables_rans.h).
+// context count, per context PACK_SYMBOLS u8 code lengths (0: no code;
+// canonical codes, tables_code.h), then for the even and for the odd
+// columns a u32 stream size and the stream: per value its code and raw
+// bits (tables_bits.h), frame by frame.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -24,7 +25,7 @@
 constexpr uint32_t PACK_VERSION = 1;
 constexpr int PACK_HEADER_BYTES = 16;
 constexpr int PACK_QMAX = 65535;        // largest quantised value
-constexpr int PACK_TAPS = 3;            // second-left, up, up-left (tables_code.h)
+constexpr int PACK_TAPS = 2;            // up, up-left (tables_code.h)
 constexpr int PACK_WEIGHT_LIMIT = 1024; // predictor weights within +-4
 constexpr int PACK_MAX_WIDTH = 4096;    // values per frame
 constexpr int PACK_MAX_CONTEXTS = 24;   // half octaves of sums to 4095
@@ -35,8 +36,7 @@ constexpr int PACK_DIRECT_BITS = 5;
 constexpr int PACK_DIRECT = 1 << PACK_DIRECT_BITS;
 constexpr int PACK_ZIGZAG_BITS = 18;
 constexpr int PACK_SYMBOLS = PACK_DIRECT + 2 * (PACK_ZIGZAG_BITS - PACK_DIRECT_BITS);
-constexpr int PACK_SCALE_BITS = 10;
-constexpr int PACK_SCALE = 1 << PACK_SCALE_BITS;
+constexpr int PACK_MAX_CODE_BITS = 11;  // the longest Huffman code
 
 // A frame-major table as the analyzer has it, with its quantisation step.
 // spread: carry each value's rounding error on to the next value of the

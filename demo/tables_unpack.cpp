@@ -1,11 +1,11 @@
 // Expanding the music tables' compact form (tables_pack.h). Every read goes
-// through a cursor that knows the blob's end, the stream's through the rANS
-// reader that knows the stream's; any inconsistency refuses the blob.
+// through a cursor that knows the blob's end, the streams' through readers
+// that know theirs; any inconsistency refuses the blob.
 #include <stdlib.h>
 #include <string.h>
 #include "tables_code.h"
 #include "tables_pack.h"
-#include "tables_rans.h"
+#include "tables_bits.h"
 
 // Adler-32 (as zlib has it): two running sums, reduced once a block.
 uint32_t packChecksum(const unsigned char *data, size_t size)
@@ -67,24 +67,26 @@ float f32(Cursor *c)
   return v;
 }
 
-// A slot of a context: its symbol and the slot's offset from the symbol's
-// first slot, in 16 bits, so the tables of all contexts stay near.
-constexpr int SYMBOL_SHIFT = PACK_SCALE_BITS;
-static_assert(PACK_SYMBOLS < 1 << (16 - PACK_SCALE_BITS), "symbols fit their bits");
-// The symbol of every slot of a context that was never used: its residual
-// is far beyond any value, so decoding it is refused as out of range.
+// A context's decoding table: for every PACK_MAX_CODE_BITS bits ahead in
+// the stream, the symbol whose code they start with and the code's length.
+constexpr int CODE_SLOTS = 1 << PACK_MAX_CODE_BITS;
+constexpr int LENGTH_BITS = 4;
+static_assert(PACK_MAX_CODE_BITS < 1 << LENGTH_BITS, "lengths fit their bits");
+// The symbol of bits that start no code (an incomplete code, or a context
+// never used): its residual is far beyond any value, so decoding it is
+// refused as out of range.
 constexpr int NO_SYMBOL = PACK_SYMBOLS;
 
 struct Scratch {
   int contexts;
-  uint8_t context[CONTEXT_SUMS]; // contextOfSum of every sum
-  uint16_t slots[PACK_MAX_CONTEXTS][PACK_SCALE];
-  uint16_t freq[PACK_MAX_CONTEXTS][PACK_SYMBOLS + 1];
-  int16_t taps[PACK_MAX_WIDTH][PACK_TAPS]; // per column
-  int32_t residual[PACK_MAX_WIDTH];
-  // The previous frame's values and this one's, behind two zeros that
-  // stand for the neighbours left of the first column.
-  int32_t rows[2][PACK_MAX_WIDTH + 2];
+  uint8_t contextOf[CONTEXT_SUMS]; // contextOfSum of every sum
+  uint16_t slots[PACK_MAX_CONTEXTS][CODE_SLOTS];
+  int32_t tapUp[PACK_MAX_WIDTH], tapUpLeft[PACK_MAX_WIDTH]; // per column
+  uint8_t context[PACK_MAX_WIDTH]; // per column, from the previous frame
+  int32_t offset[PACK_MAX_WIDTH];  // prediction offset plus residual, per column
+  // The previous frame's values and this one's, behind a zero that stands
+  // for the neighbour left of the first column.
+  int32_t rows[2][PACK_MAX_WIDTH + 1];
 };
 
 const char *readContexts(Cursor *c, Scratch *m)
@@ -93,25 +95,19 @@ const char *readContexts(Cursor *c, Scratch *m)
   if (!c->ok) return "cut short";
   if (count < 1 || count > (uint32_t)PACK_MAX_CONTEXTS) return "bad context count";
   m->contexts = (int)count;
-  for (int v = 0; v < CONTEXT_SUMS; v++) m->context[v] = (uint8_t)contextOfSum((uint32_t)v, m->contexts);
+  for (int v = 0; v < CONTEXT_SUMS; v++) m->contextOf[v] = (uint8_t)contextOfSum((uint32_t)v, m->contexts);
   for (int k = 0; k < m->contexts; k++) {
-    uint16_t *freq = m->freq[k];
-    uint32_t sum = 0;
-    for (int s = 0; s < PACK_SYMBOLS; s++) {
-      freq[s] = u16(c);
-      sum += freq[s];
-    }
-    freq[NO_SYMBOL] = 1;
-    if (!c->ok) return "cut short";
-    if (sum != PACK_SCALE && sum != 0) return "bad symbol frequencies";
+    uint8_t lengths[PACK_SYMBOLS];
+    if (!take(c, PACK_SYMBOLS)) return "cut short";
+    memcpy(lengths, c->p, PACK_SYMBOLS);
+    c->p += PACK_SYMBOLS;
+    uint16_t codes[PACK_SYMBOLS];
+    if (!canonicalCodes(lengths, codes)) return "bad code lengths";
     uint16_t *slot = m->slots[k];
-    if (sum == 0) {
-      for (int i = 0; i < PACK_SCALE; i++) slot[i] = (uint16_t)(NO_SYMBOL << SYMBOL_SHIFT);
-      continue;
-    }
-    int at = 0;
+    for (int i = 0; i < CODE_SLOTS; i++) slot[i] = (uint16_t)(NO_SYMBOL << LENGTH_BITS);
     for (int s = 0; s < PACK_SYMBOLS; s++)
-      for (int i = 0; i < freq[s]; i++) slot[at++] = (uint16_t)(s << SYMBOL_SHIFT | i);
+      for (int i = codes[s]; lengths[s] && i < CODE_SLOTS; i += 1 << lengths[s])
+        slot[i] = (uint16_t)(s << LENGTH_BITS | lengths[s]);
   }
   return nullptr;
 }
@@ -134,33 +130,39 @@ constexpr SymbolCodes symbolCodes()
 }
 constexpr SymbolCodes CODES = symbolCodes();
 
-// One residual from state x in context k; returns the state after it.
-template <bool Checked>
-inline uint32_t decodeResidual(const Scratch *m, int k, RansIn *in, uint32_t x, int32_t *residual)
+// One residual from a stream in context k.
+inline int32_t decodeResidual(const Scratch *m, int k, BitIn *in)
 {
-  uint32_t e = m->slots[k][ransSlot(x)];
-  uint32_t s = e >> SYMBOL_SHIFT;
-  x = ransAdvance<Checked>(in, x, m->freq[k][s], e & (PACK_SCALE - 1));
-  uint32_t raw = 0;
-  if (s >= (uint32_t)PACK_DIRECT) x = ransBits<Checked>(in, x, CODES.rawBits[s], &raw);
-  *residual = unzigzag(CODES.base[s] + raw);
-  return x;
+  uint32_t e = m->slots[k][bitPeek(in, PACK_MAX_CODE_BITS)];
+  uint32_t s = e >> LENGTH_BITS;
+  bitSkip(in, (int)(e & ((1 << LENGTH_BITS) - 1)));
+  if (s < (uint32_t)PACK_DIRECT) return unzigzag(s);
+  int n = CODES.rawBits[s];
+  uint32_t raw = bitPeek(in, n);
+  bitSkip(in, n);
+  return unzigzag(CODES.base[s] + raw);
 }
 
-// A frame's residuals into m->residual; their contexts come from the
-// previous frame, so the two states (even and odd columns) run side by side.
+// A frame's residuals, each added to its prediction offset in m->offset:
+// even columns from one stream, odd ones from the other, side by side. A
+// refill serves two values of each stream.
 template <bool Checked>
-inline void decodeFrame(Scratch *m, const int32_t *up, int width, RansIn *in, uint32_t *x)
+inline void decodeFrame(Scratch *m, int width, BitIn *even, BitIn *odd)
 {
-  uint32_t x0 = x[0], x1 = x[1];
   int i = 0;
-  for (; i + 1 < width; i += 2) {
-    x0 = decodeResidual<Checked>(m, m->context[contextSum(up[i], up[i - 1])], in, x0, &m->residual[i]);
-    x1 = decodeResidual<Checked>(m, m->context[contextSum(up[i + 1], up[i])], in, x1, &m->residual[i + 1]);
+  for (; i + 3 < width; i += 4) {
+    bitRefill<Checked>(even);
+    bitRefill<Checked>(odd);
+    m->offset[i] += decodeResidual(m, m->context[i], even);
+    m->offset[i + 1] += decodeResidual(m, m->context[i + 1], odd);
+    m->offset[i + 2] += decodeResidual(m, m->context[i + 2], even);
+    m->offset[i + 3] += decodeResidual(m, m->context[i + 3], odd);
   }
-  if (i < width) x0 = decodeResidual<Checked>(m, m->context[contextSum(up[i], up[i - 1])], in, x0, &m->residual[i]);
-  x[0] = x0;
-  x[1] = x1;
+  for (; i < width; i++) {
+    BitIn *in = i % 2 ? odd : even;
+    bitRefill<Checked>(in);
+    m->offset[i] += decodeResidual(m, m->context[i], in);
+  }
 }
 
 const char *unpackTable(Cursor *c, UnpackTarget out, Scratch *m)
@@ -180,40 +182,49 @@ const char *unpackTable(Cursor *c, UnpackTarget out, Scratch *m)
       taps[k] = (int16_t)u16(c);
       if (taps[k] > PACK_WEIGHT_LIMIT || taps[k] < -PACK_WEIGHT_LIMIT) return "bad predictor";
     }
-    for (int i = g * (int)groupWidth; i < w && i < (g + 1) * (int)groupWidth; i++) memcpy(m->taps[i], taps, sizeof taps);
+    for (int i = g * (int)groupWidth; i < w && i < (g + 1) * (int)groupWidth; i++) {
+      m->tapUp[i] = taps[0];
+      m->tapUpLeft[i] = taps[1];
+    }
   }
   if (!c->ok) return "cut short";
   const char *why = readContexts(c, m);
   if (why) return why;
-  uint32_t streamBytes = u32(c);
-  if (!c->ok || !take(c, streamBytes)) return "cut short";
-  uint32_t x[RANS_STATES];
-  RansIn in = ransStart(c->p, c->p + streamBytes, x);
-  c->p += streamBytes;
+  BitIn streams[2];
+  for (BitIn &in : streams) {
+    uint32_t bytes = u32(c);
+    if (!c->ok || !take(c, bytes)) return "cut short";
+    in = bitStart(c->p, bytes);
+    c->p += bytes;
+  }
 
   memset(m->rows, 0, sizeof m->rows);
+  memset(m->context, m->contextOf[0], sizeof m->context);
+  const int refills = w / 4 + 2; // per stream and frame, at most
   for (uint32_t f = 0; f < frames; f++) {
-    const int32_t *up = m->rows[f & 1] + 2;
-    int32_t *row = m->rows[(f + 1) & 1] + 2;
-    // Two steps a value at most: with room for them, no bounds checks.
-    if (ransRoomFor(&in, 2 * w))
-      decodeFrame<false>(m, up, w, &in, x);
+    const int32_t *up = m->rows[f & 1] + 1;
+    int32_t *row = m->rows[(f + 1) & 1] + 1;
+    // What the previous frame gives: the offsets (its contexts came with it).
+    for (int i = 0; i < w; i++) m->offset[i] = predictionOffset(m->tapUp[i], m->tapUpLeft[i], up[i], up[i - 1]);
+    if (bitRoomFor(&streams[0], refills) && bitRoomFor(&streams[1], refills))
+      decodeFrame<false>(m, w, &streams[0], &streams[1]);
     else
-      decodeFrame<true>(m, up, w, &in, x);
-    if (in.short_) return "stream cut short";
-    // Then the values: the left neighbour plus an offset plus the residual.
-    int32_t L = 0, LL = 0;
+      decodeFrame<true>(m, w, &streams[0], &streams[1]);
+    if (!bitWithin(&streams[0]) || !bitWithin(&streams[1])) return "stream cut short";
+    // The values: a running sum, each the left neighbour plus its offset;
+    // and the next frame's contexts.
+    int32_t q = 0;
     for (int i = 0; i < w; i++) {
-      int32_t q = L + predictionOffset(m->taps[i], LL, up[i], up[i - 1]) + m->residual[i];
+      int32_t left = q;
+      q += m->offset[i];
       if (q < 0 || q > PACK_QMAX) return "value out of range";
       row[i] = q;
-      LL = L;
-      L = q;
+      m->context[i] = m->contextOf[contextSum(q, left)];
     }
     float *dst = out.values + (size_t)f * width;
     for (int i = 0; i < w; i++) dst[i] = (float)row[i] * step;
   }
-  if (!ransFinish(&in, x)) return "stream damaged";
+  if (!bitFinished(&streams[0]) || !bitFinished(&streams[1])) return "stream damaged";
   return nullptr;
 }
 

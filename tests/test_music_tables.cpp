@@ -338,7 +338,8 @@ void put32(std::vector<unsigned char> *b, size_t at, uint32_t v)
 }
 
 struct Layout {
-  size_t frames, width, step, groupWidth, taps, contexts, freq, streamBytes, stream, end;
+  size_t frames, width, step, groupWidth, taps, contexts, lengths;
+  size_t streamBytes[2], stream[2], end;
 };
 
 Layout tableLayout(const std::vector<unsigned char> &b, size_t at)
@@ -351,10 +352,14 @@ Layout tableLayout(const std::vector<unsigned char> &b, size_t at)
   l.taps = at + 16;
   uint32_t width = le32(b, l.width), group = le32(b, l.groupWidth);
   l.contexts = l.taps + (size_t)(width + group - 1) / group * PACK_TAPS * 2;
-  l.freq = l.contexts + 4;
-  l.streamBytes = l.freq + (size_t)le32(b, l.contexts) * PACK_SYMBOLS * 2;
-  l.stream = l.streamBytes + 4;
-  l.end = l.stream + le32(b, l.streamBytes);
+  l.lengths = l.contexts + 4;
+  size_t next = l.lengths + (size_t)le32(b, l.contexts) * PACK_SYMBOLS;
+  for (int k = 0; k < 2; k++) {
+    l.streamBytes[k] = next;
+    l.stream[k] = next + 4;
+    next = l.stream[k] + le32(b, l.streamBytes[k]);
+  }
+  l.end = next;
   return l;
 }
 
@@ -388,28 +393,31 @@ TEST(PackedTables, DamagedBlobsAreRefused)
       {"no contexts", "bad context count", [](auto *v, auto &s, auto &, size_t) { put32(v, s.contexts, 0); }},
       {"too many contexts", "bad context count",
        [](auto *v, auto &s, auto &, size_t) { put32(v, s.contexts, PACK_MAX_CONTEXTS + 1); }},
-      {"frequencies not summing", "bad symbol frequencies", [](auto *v, auto &s, auto &, size_t) { (*v)[s.freq]++; }},
+      {"more codes than the lengths allow", "bad code lengths",
+       [](auto *v, auto &s, auto &, size_t) { (*v)[s.lengths] = (*v)[s.lengths + 1] = (*v)[s.lengths + 2] = 1; }},
+      {"a code too long", "bad code lengths",
+       [](auto *v, auto &s, auto &, size_t) { (*v)[s.lengths] = PACK_MAX_CODE_BITS + 1; }},
       {"a used context emptied", "value out of range",
        [](auto *v, auto &s, auto &, size_t) {
-         size_t used = s.freq + (le32(*v, s.contexts) - 1) * PACK_SYMBOLS * 2; // the loudest context
-         for (int k = 0; k < PACK_SYMBOLS * 2; k++) (*v)[used + k] = 0;
+         size_t used = s.lengths + (le32(*v, s.contexts) - 1) * PACK_SYMBOLS; // the loudest context
+         for (int k = 0; k < PACK_SYMBOLS; k++) (*v)[used + k] = 0;
        }},
       {"stream longer than the blob", "cut short",
-       [](auto *v, auto &s, auto &, size_t) { put32(v, s.streamBytes, 1u << 30); }},
-      {"stream a word short", "stream cut short",
+       [](auto *v, auto &s, auto &, size_t) { put32(v, s.streamBytes[0], 1u << 30); }},
+      {"stream a byte short", "stream cut short",
        [](auto *v, auto &s, auto &, size_t) {
-         put32(v, s.streamBytes, le32(*v, s.streamBytes) - 2);
-         v->erase(v->begin() + s.end - 2, v->begin() + s.end);
+         put32(v, s.streamBytes[1], le32(*v, s.streamBytes[1]) - 1);
+         v->erase(v->begin() + s.end - 1);
        }},
-      {"stream without its states", "stream cut short",
+      {"an empty stream", "stream cut short",
        [](auto *v, auto &s, auto &, size_t) {
-         put32(v, s.streamBytes, 6);
-         v->erase(v->begin() + s.stream + 6, v->begin() + s.end);
+         put32(v, s.streamBytes[0], 0);
+         v->erase(v->begin() + s.stream[0], v->begin() + s.streamBytes[1]);
        }},
-      {"a word too many in the stream", "stream damaged",
+      {"a byte too many in the stream", "stream damaged",
        [](auto *v, auto &s, auto &, size_t) {
-         put32(v, s.streamBytes, le32(*v, s.streamBytes) + 2);
-         v->insert(v->begin() + s.end, 2, 0x55);
+         put32(v, s.streamBytes[0], le32(*v, s.streamBytes[0]) + 1);
+         v->insert(v->begin() + s.streamBytes[1], 0x55);
        }},
       {"more weights", "shape differs from the program's", [](auto *v, auto &, auto &, size_t w) { put32(v, w, 5); }},
       {"a weight cut off", "cut short", [](auto *v, auto &, auto &, size_t) { v->pop_back(); }},
@@ -472,25 +480,35 @@ TEST(PackedTables, DamageAnywhereStaysInsideTheBlob)
       for (float x : e.spectrum) ASSERT_TRUE(x >= 0 && isfinite(x)) << "byte " << at;
       for (float x : e.bands) ASSERT_TRUE(x >= 0 && isfinite(x)) << "byte " << at;
     }
-  // Most damage shows; a changed weight or predictor can still expand.
+  // Most damage shows; a changed weight, predictor or code can still expand.
   EXPECT_GT(refused, expanded);
 }
 
-// The built-in blob, damaged in the middle of the spectrum's stream and
-// sealed again, is refused rather than expanded into wrong music.
-TEST(PackedTables, DamagedBuiltInStreamIsRefused)
+// The built-in blob, damaged in its streams or cut, is refused; sealed
+// again after the damage it still expands only into values in range.
+TEST(PackedTables, DamagedBuiltInBlobIsRefused)
 {
-  std::vector<unsigned char> v(musicTablesPacked, musicTablesPacked + musicTablesPackedSize);
+  const std::vector<unsigned char> v(musicTablesPacked, musicTablesPacked + musicTablesPackedSize);
   const Layout spec = tableLayout(v, PACK_HEADER_BYTES);
   std::vector<float> s((size_t)SPECTRUM_FRAMES * SPECTRUM_BINS), bnd((size_t)BAND_FRAMES * BAND_CHANNELS),
       w(BIN_WEIGHT_COUNT);
-  for (size_t at : {spec.stream + 9, (spec.stream + spec.end) / 2, spec.end - 3}) {
+  auto expandBuiltIn = [&](const std::vector<unsigned char> &bytes) {
+    return unpackMusicTables(bytes.data(), bytes.size(), {s.data(), SPECTRUM_FRAMES, SPECTRUM_BINS},
+                             {bnd.data(), BAND_FRAMES, BAND_CHANNELS}, w.data(), BIN_WEIGHT_COUNT);
+  };
+  for (size_t at : {spec.stream[0] + 9, (spec.stream[1] + spec.end) / 2, spec.end - 3}) {
     std::vector<unsigned char> damaged = v;
     damaged[at] ^= 0x10;
+    const char *why = expandBuiltIn(damaged);
+    EXPECT_STREQ(why ? why : "(expanded)", "checksum mismatch") << "byte " << at;
     packSeal(&damaged);
-    EXPECT_NE(unpackMusicTables(damaged.data(), damaged.size(), {s.data(), SPECTRUM_FRAMES, SPECTRUM_BINS},
-                                {bnd.data(), BAND_FRAMES, BAND_CHANNELS}, w.data(), BIN_WEIGHT_COUNT),
-              nullptr)
-        << "byte " << at;
+    why = expandBuiltIn(damaged);
+    if (why) continue;
+    for (float x : s) ASSERT_TRUE(x >= 0 && x <= PACK_QMAX * SPECTRUM_STEP) << "byte " << at;
+  }
+  for (size_t cut : {spec.stream[1], (spec.stream[1] + spec.end) / 2, spec.end - 1}) {
+    std::vector<unsigned char> damaged(v.begin(), v.begin() + cut);
+    packSeal(&damaged);
+    EXPECT_NE(expandBuiltIn(damaged), nullptr) << "cut to " << cut << " bytes";
   }
 }
