@@ -26,6 +26,7 @@
 #include "programs.h"
 #include "resource_work.h"
 #include "resources.h"
+#include "tables.h"          // expandMusicTables
 #include "drux_worker.h"
 
 druxTarget *aoTarget, *sceneTarget, *compositeTarget, *glowTarget, *finalTarget;
@@ -218,6 +219,9 @@ static void makeQuarterTarget2(void) { quarterTarget2 = flatTarget(druxScreenWid
 // One step per group of the file.
 static void makeLogo(void)
 {
+  // While the loader thread reads the logo.
+  expandMusicTables();
+  loadTraceMark("tables");
   druxWorkerWait(LOGO_TASK);
   finishLogo(&loading.logo);
 }

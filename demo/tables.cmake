@@ -1,7 +1,9 @@
-# The music tables: analysed from data/soundtrack.mp3 at build time and
-# embedded with .incbin, so no huge generated source is compiled. A cross
-# build runs the build machine's analyzer, given as QUENZAL_ANALYZE.
-set(MUSIC_TABLES_BIN ${CMAKE_BINARY_DIR}/music_tables.bin)
+# The music tables: analysed from data/soundtrack.mp3 at build time, packed
+# (demo/tables_pack.h) and embedded with .incbin; the demo expands them at
+# start-up. A cross build runs the build machine's analyzer, given as
+# QUENZAL_ANALYZE. A native build also keeps the tables as computed
+# (music_tables.raw), which the tests hold the expansion to.
+set(MUSIC_TABLES_BIN ${CMAKE_BINARY_DIR}/music_tables.pack)
 set(MUSIC_TABLES_ASM ${CMAKE_BINARY_DIR}/music_tables.S)
 if(TARGET analyze)
   set(MUSIC_ANALYZER analyze)
@@ -14,29 +16,18 @@ else()
   set(MUSIC_ANALYZER ${QUENZAL_ANALYZE})
   set(MUSIC_ANALYZER_DEPENDS ${QUENZAL_ANALYZE})
 endif()
-# Byte sizes of the three tables inside the blob, from their shapes.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/table_sizes.h TABLE_SIZE_LINES REGEX "^constexpr int [A-Z_]+ = [0-9]+;")
-foreach(line ${TABLE_SIZE_LINES})
-  string(REGEX REPLACE "^constexpr int ([A-Z_]+) = ([0-9]+);.*" "\\1;\\2" pair "${line}")
-  list(GET pair 0 name)
-  list(GET pair 1 value)
-  set(${name} ${value})
-endforeach()
-foreach(name SPECTRUM_FRAMES SPECTRUM_BINS BAND_FRAMES BAND_CHANNELS BIN_WEIGHT_COUNT)
-  if(NOT DEFINED ${name})
-    message(FATAL_ERROR "demo/table_sizes.h does not give ${name}")
-  endif()
-endforeach()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/table_sizes.h)
-math(EXPR SPECTRUM_TABLE_BYTES "${SPECTRUM_FRAMES} * ${SPECTRUM_BINS} * 4")
-math(EXPR BAND_TABLE_BYTES "${BAND_FRAMES} * ${BAND_CHANNELS} * 4")
-math(EXPR BIN_WEIGHTS_BYTES "${BIN_WEIGHT_COUNT} * 4")
-math(EXPR BAND_TABLE_OFFSET "${SPECTRUM_TABLE_BYTES}")
-math(EXPR BIN_WEIGHTS_OFFSET "${SPECTRUM_TABLE_BYTES} + ${BAND_TABLE_BYTES}")
-add_custom_command(OUTPUT ${MUSIC_TABLES_BIN}
-  COMMAND ${MUSIC_ANALYZER} ${PROJECT_SOURCE_DIR}/data/soundtrack.mp3 ${MUSIC_TABLES_BIN}
+set(MUSIC_TABLES_OUTPUTS ${MUSIC_TABLES_BIN})
+set(MUSIC_TABLES_RAW_ARGS)
+if(NOT CMAKE_CROSSCOMPILING)
+  list(APPEND MUSIC_TABLES_OUTPUTS ${CMAKE_BINARY_DIR}/music_tables.raw)
+  set(MUSIC_TABLES_RAW_ARGS --raw ${CMAKE_BINARY_DIR}/music_tables.raw)
+endif()
+# The shapes (demo/table_sizes.h) and the steps are compiled into the
+# analyzer and the demo; the blob carries them and the demo checks them.
+add_custom_command(OUTPUT ${MUSIC_TABLES_OUTPUTS}
+  COMMAND ${MUSIC_ANALYZER} ${PROJECT_SOURCE_DIR}/data/soundtrack.mp3 ${MUSIC_TABLES_BIN} ${MUSIC_TABLES_RAW_ARGS}
   DEPENDS ${MUSIC_ANALYZER_DEPENDS} ${PROJECT_SOURCE_DIR}/data/soundtrack.mp3
-  COMMENT "Analysing data/soundtrack.mp3 into the music tables"
+  COMMENT "Analysing data/soundtrack.mp3 into the packed music tables"
   VERBATIM)
 # The object format decides the directives: ELF (sizes, types, the stack
 # note) or PE, where 32-bit x86 prefixes every symbol with an underscore.
@@ -52,4 +43,4 @@ else()
 endif()
 configure_file(${TABLES_TEMPLATE} ${MUSIC_TABLES_ASM} @ONLY)
 set_source_files_properties(${MUSIC_TABLES_ASM} PROPERTIES OBJECT_DEPENDS ${MUSIC_TABLES_BIN})
-target_sources(demo PRIVATE ${MUSIC_TABLES_ASM} ${MUSIC_TABLES_BIN})
+target_sources(demo PRIVATE ${MUSIC_TABLES_ASM} ${MUSIC_TABLES_OUTPUTS})

@@ -2,12 +2,23 @@
 // soundtrack for every 40 ms, built into the program, and their lookups by
 // demo time (64 music rows per unit, 25 table frames per second of music).
 #pragma once
+#include <stdint.h>
 #include "table_sizes.h"
 
 // Frame-major float tables, made by tools/analyze from data/soundtrack.mp3.
-extern const float spectrumTable[]; // SPECTRUM_FRAMES x SPECTRUM_BINS, each bin's mean about 1
-extern const float bandTable[];     // BAND_FRAMES x BAND_CHANNELS: kick, bass, mids, highs
-extern const float binWeights[];    // BIN_WEIGHT_COUNT, follows the average spectrum
+// The program carries them packed and expandMusicTables fills these once at
+// start-up; nothing writes them after that.
+extern float spectrumTable[]; // SPECTRUM_FRAMES x SPECTRUM_BINS, each bin's mean about 1
+extern float bandTable[];     // BAND_FRAMES x BAND_CHANNELS: kick, bass, mids, highs
+extern float binWeights[];    // BIN_WEIGHT_COUNT, follows the average spectrum
+
+// Expands the built-in packed tables (tables_pack.h) into the three above;
+// later calls return at once. A blob that does not expand is a fatal error
+// (with the override the tables stay zero).
+void expandMusicTables(void);
+// The packed tables as built in, and their size in bytes.
+extern const unsigned char musicTablesPacked[];
+extern const uint32_t musicTablesPackedSize;
 
 // One spectrum bin (0 to 510; 511 reads as 510) at demo time t, interpolated
 // between frames; times outside the table read its first or last frame.

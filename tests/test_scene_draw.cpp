@@ -19,7 +19,7 @@
 #include "programs.h"
 #include "resources.h"
 #include "scenes.h"
-#include "tables.h"   // bandAt, spectrumLevel
+#include "tables.h"   // bandAt, spectrumLevel, expandMusicTables
 
 namespace {
 
@@ -69,6 +69,7 @@ class SceneDraw : public testing::Test {
     cubeMesh = druxBox(1.0f, 0);
     sphereMesh = druxSphere(16, 16, 0);
     basicProgram = 0;
+    expandMusicTables(); // the music the overlays and the floor read
   }
   void SetUp() override
   {

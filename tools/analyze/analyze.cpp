@@ -1,6 +1,9 @@
 // analyze: derives the music tables of the demo from the soundtrack.
-//   analyze SOUNDTRACK.mp3 OUT.bin [--report]
-// OUT.bin holds, as little-endian float32 one after the other:
+//   analyze SOUNDTRACK.mp3 OUT.pack [--raw OUT.bin] [--report]
+// OUT.pack is the packed form the demo carries (demo/tables_pack.h), with
+// the steps of demo/tables_precision.h; it is expanded and checked against
+// those bounds before it is written. OUT.bin holds the tables as computed,
+// little-endian float32 one after the other:
 //   spectrum  SPECTRUM_FRAMES x SPECTRUM_BINS (frame-major)
 //   bands     BAND_FRAMES x BAND_CHANNELS (frame-major)
 //   weights   WEIGHT_COUNT
@@ -14,6 +17,8 @@
 #include <algorithm>
 #include <vector>
 #include "table_sizes.h"  // the tables' shapes, shared with the demo and its build
+#include "tables_pack.h"
+#include "tables_precision.h"
 #include "tempo.h"        // the frames' length
 
 static const int RATE = SAMPLE_RATE;
@@ -88,13 +93,91 @@ static std::vector<float> frameSpectra(const std::vector<float> &mono, int frame
   return out;
 }
 
+static bool writeFile(const char *path, const void *data, size_t bytes)
+{
+  FILE *out = fopen(path, "wb");
+  bool ok = out && fwrite(data, 1, bytes, out) == bytes;
+  if (out && fclose(out) != 0) ok = false;
+  if (!ok) {
+    fprintf(stderr, "analyze: cannot write %s\n", path);
+    remove(path);
+  }
+  return ok;
+}
+
+// The largest differences of an expanded table from the computed one: per
+// value, and of the running sum along each frame (the error of any run of
+// a frame's values is at most twice that).
+struct TableError {
+  double value, run;
+};
+
+static TableError tableError(const std::vector<float> &want, const std::vector<float> &got, int width)
+{
+  TableError e = {0, 0};
+  for (size_t f = 0; f < want.size() / width; f++) {
+    double run = 0;
+    for (int i = 0; i < width; i++) {
+      double d = (double)got[f * width + i] - want[f * width + i];
+      run += d;
+      e.value = std::max(e.value, fabs(d));
+      e.run = std::max(e.run, fabs(run));
+    }
+  }
+  return e;
+}
+
+// Packs the tables, expands them again and holds the result to the steps'
+// bounds, so a blob that breaks them is never written.
+static bool pack(const std::vector<float> &spectrum, const std::vector<float> &bands, const std::vector<float> &weights,
+                 std::vector<unsigned char> *blob, bool report)
+{
+  const PackSource s = {spectrum.data(), SPECTRUM_FRAMES, SPECTRUM_BINS, SPECTRUM_STEP, 1, SPECTRUM_GROUP};
+  const PackSource b = {bands.data(), BAND_FRAMES, BAND_CHANNELS, BAND_STEP, 0, 1};
+  const char *why = nullptr;
+  PackSizes sizes;
+  if (!packMusicTables(s, b, weights.data(), WEIGHT_COUNT, blob, &why, &sizes)) {
+    fprintf(stderr, "analyze: cannot pack the tables: %s\n", why);
+    return false;
+  }
+  std::vector<float> s2(spectrum.size()), b2(bands.size()), w2(weights.size());
+  why = unpackMusicTables(blob->data(), blob->size(), {s2.data(), SPECTRUM_FRAMES, SPECTRUM_BINS},
+                          {b2.data(), BAND_FRAMES, BAND_CHANNELS}, w2.data(), WEIGHT_COUNT);
+  if (why) {
+    fprintf(stderr, "analyze: the packed tables do not expand: %s\n", why);
+    return false;
+  }
+  TableError es = tableError(spectrum, s2, SPECTRUM_BINS), eb = tableError(bands, b2, BAND_CHANNELS);
+  bool weightsExact = memcmp(weights.data(), w2.data(), weights.size() * sizeof(float)) == 0;
+  if (report) {
+    printf("packed: %zu bytes (spectrum %zu, bands %zu, weights %zu) for %zu bytes of floats\n", blob->size(),
+           sizes.spectrum, sizes.bands, sizes.weights, (spectrum.size() + bands.size() + weights.size()) * sizeof(float));
+    printf("largest error: spectrum %.6f a value, %.6f a frame's running sum (step %g); bands %.6f (step %g); "
+           "weights %s\n", es.value, es.run, SPECTRUM_STEP, eb.value, BAND_STEP, weightsExact ? "exact" : "differ");
+  }
+  if (es.value > SPECTRUM_STEP || es.run > SPECTRUM_STEP / 2 || eb.value > BAND_STEP / 2 || !weightsExact) {
+    fprintf(stderr, "analyze: the packed tables are outside their bounds\n");
+    return false;
+  }
+  return true;
+}
+
 int main(int argc, char **argv)
 {
-  if (argc < 3) {
-    fprintf(stderr, "usage: analyze SOUNDTRACK.mp3 OUT.bin [--report]\n");
+  const char *rawPath = nullptr;
+  bool report = false, usage = argc < 3;
+  for (int i = 3; i < argc && !usage; i++) {
+    if (strcmp(argv[i], "--report") == 0)
+      report = true;
+    else if (strcmp(argv[i], "--raw") == 0 && i + 1 < argc)
+      rawPath = argv[++i];
+    else
+      usage = true;
+  }
+  if (usage) {
+    fprintf(stderr, "usage: analyze SOUNDTRACK.mp3 OUT.pack [--raw OUT.bin] [--report]\n");
     return 1;
   }
-  bool report = argc > 3 && strcmp(argv[3], "--report") == 0;
   std::vector<float> mono;
   if (!decode(argv[1], mono)) {
     fprintf(stderr, "analyze: cannot decode %s as 44.1 kHz stereo MP3\n", argv[1]);
@@ -173,16 +256,14 @@ int main(int argc, char **argv)
     if (report) printf("band %d (%g-%g Hz): exponent %.3f\n", c, BAND_EDGES[c][0], BAND_EDGES[c][1], g);
   }
 
-  FILE *out = fopen(argv[2], "wb");
-  bool ok = out && fwrite(spectrum.data(), sizeof(float), spectrum.size(), out) == spectrum.size() &&
-            fwrite(bands.data(), sizeof(float), bands.size(), out) == bands.size() &&
-            fwrite(weights.data(), sizeof(float), weights.size(), out) == weights.size();
-  if (out && fclose(out) != 0) ok = false;
-  if (!ok) {
-    fprintf(stderr, "analyze: cannot write %s\n", argv[2]);
-    remove(argv[2]);
-    return 1;
+  if (rawPath) {
+    std::vector<float> raw(spectrum);
+    raw.insert(raw.end(), bands.begin(), bands.end());
+    raw.insert(raw.end(), weights.begin(), weights.end());
+    if (!writeFile(rawPath, raw.data(), raw.size() * sizeof(float))) return 1;
   }
+  std::vector<unsigned char> blob;
+  if (!pack(spectrum, bands, weights, &blob, report) || !writeFile(argv[2], blob.data(), blob.size())) return 1;
   if (report) {
     float smax = *std::max_element(spectrum.begin(), spectrum.end());
     printf("decoded %zu samples; spectrum max %.2f\n", mono.size(), smax);
