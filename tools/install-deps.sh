@@ -5,6 +5,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libmpg123-dev libgtk-3-dev libjpeg-dev libpng-dev libfftw3-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  libegl-dev libgles-dev libegl-mesa0
   googletest libgtest-dev libbenchmark-dev
   lame sox libsox-fmt-mp3 ffmpeg
   libfreetype-dev fonts-dejavu-core
