@@ -4,6 +4,7 @@
 #include <string.h>
 #include "gles_error.h"
 #include "gles_fixed.h"
+#include "gles_framebuffer.h"
 #include "gles_texture.h"   // glesTextureComplete
 
 enum { MAX_PROGRAMS = 48, SOURCE_ROOM = 8192 };
@@ -17,6 +18,7 @@ static struct {
   FixedProgram programs[MAX_PROGRAMS];
   int count;
   GlesFeed *last;   // for the state the last key came from
+  const GlesFixedKey *lastKey;
   int lastPoints;
 } state;
 
@@ -222,7 +224,10 @@ GlesFeed *glesFixedFeed(GLenum mode)
   glesDirty &= ~GLES_DIRTY_FIXED;
   state.lastPoints = points;
   for (int i = 0; i < state.count; i++)
-    if (memcmp(&state.programs[i].key, &key, sizeof(key)) == 0) return state.last = &state.programs[i].feed;
+    if (memcmp(&state.programs[i].key, &key, sizeof(key)) == 0) {
+      state.lastKey = &state.programs[i].key;
+      return state.last = &state.programs[i].feed;
+    }
   if (state.count == MAX_PROGRAMS) {
     glesUnsupported("more fixed-function combinations than the layer keeps programs for");
     return state.last = nullptr;
@@ -231,7 +236,20 @@ GlesFeed *glesFixedFeed(GLenum mode)
   p->key = key;
   if (!build(p)) return state.last = nullptr;
   state.count++;
+  state.lastKey = &p->key;
   return state.last = &p->feed;
+}
+
+int glesFixedSamplesTarget(void)
+{
+  if (!state.last) return 0;
+  const GlesFixedKey &key = *state.lastKey;
+  for (int u = 0; u < GLES_UNITS; u++) {
+    if (!key.target[u]) continue;
+    const GlesUnit &unit = glesServer.unit[u];
+    if (glesFramebufferHasTexture(key.target[u] == 3 ? unit.texture3D : unit.texture2D)) return 1;
+  }
+  return 0;
 }
 
 void glesFixedShutdown(void)

@@ -23,4 +23,7 @@ void glesFixedSource(const GlesFixedKey *key, char *vertex, size_t vertexRoom, c
 // The program for the current state, made on first use; null if it cannot
 // be built (reported).
 GlesFeed *glesFixedFeed(GLenum mode);
+// 1 when a texture the last program's enabled units sample is attached to
+// the bound framebuffer.
+int glesFixedSamplesTarget(void);
 void glesFixedShutdown(void);

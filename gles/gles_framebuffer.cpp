@@ -14,7 +14,7 @@ struct Framebuffer {
   uint8_t known;
   GLenum drawBuffers[DRAW_BUFFERS];
   GLenum readBuffer;
-  GLuint colour0;   // texture attached as colour 0, or 0
+  GLuint colour[2];   // textures attached as colours 0 and 1, or 0
   uint8_t alphaOnly;
 };
 
@@ -79,6 +79,12 @@ void glesFramebufferGetDrawBuffers(GLenum out[2])
 GLenum glesFramebufferGetReadBuffer(void) { return current()->readBuffer; }
 
 int glesFramebufferAlphaOnly(void) { return current()->alphaOnly; }
+
+int glesFramebufferHasTexture(GLuint texture)
+{
+  const Framebuffer *f = current();
+  return texture && (f->colour[0] == texture || f->colour[1] == texture);
+}
 
 void glesFramebufferRestoreRead(void) { glBindFramebuffer(GL_READ_FRAMEBUFFER, esName(state.current)); }
 
@@ -163,8 +169,9 @@ static Framebuffer *attachable(GLenum target)
 static void noteColour(Framebuffer *f, GLenum attachment, GLuint texture)
 {
   int alphaOnly = f->alphaOnly;
+  if (attachment == GL_COLOR_ATTACHMENT0 || attachment == GL_COLOR_ATTACHMENT1)
+    f->colour[attachment - GL_COLOR_ATTACHMENT0] = texture;
   if (attachment == GL_COLOR_ATTACHMENT0) {
-    f->colour0 = texture;
     f->alphaOnly = (uint8_t)(texture && glesTextureKind(texture) == GLES_KIND_ALPHA);
   } else if (attachment == GL_COLOR_ATTACHMENT1 && texture && glesTextureKind(texture) == GLES_KIND_ALPHA) {
     // ES 3.0 masks colour channels for all draw buffers at once.

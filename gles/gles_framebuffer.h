@@ -14,6 +14,8 @@ GLenum glesFramebufferGetReadBuffer(void);
 // 1 when the bound framebuffer's colour attachment stands in for an
 // alpha-only texture (its colour channels stay masked).
 int glesFramebufferAlphaOnly(void);
+// 1 when the texture is a colour attachment of the bound framebuffer.
+int glesFramebufferHasTexture(GLuint texture);
 // Binds the engine's framebuffer again for reading (after the layer read
 // from one of its own).
 void glesFramebufferRestoreRead(void);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "gles_error.h"
+#include "gles_framebuffer.h"
 #include "gles_program.h"
 #include "gles_translate.h"
 
@@ -827,6 +828,22 @@ GLES_UNIFORM_V(i, 4, GLint, 1)
 GLES_UNIFORM_MATRIX(2, 4)
 GLES_UNIFORM_MATRIX(3, 9)
 GLES_UNIFORM_MATRIX(4, 16)
+
+int glesProgramSamplesTarget(GLuint program)
+{
+  Program *p = programOf(program);
+  if (!p) return 0;
+  for (const Element &e : p->elements) {
+    GLenum target = e.type == GL_SAMPLER_2D ? GL_TEXTURE_2D : e.type == GL_SAMPLER_3D ? GL_TEXTURE_3D : 0;
+    if (!target) continue;
+    GLint unit;
+    memcpy(&unit, &p->values[e.offset], sizeof(unit));
+    if (unit < 0 || unit >= GLES_UNITS) continue;
+    const GlesUnit &u = glesServer.unit[unit];
+    if (glesFramebufferHasTexture(target == GL_TEXTURE_3D ? u.texture3D : u.texture2D)) return 1;
+  }
+  return 0;
+}
 
 GlesFeed *glesProgramFeed(GLuint program, GLenum alphaFunc)
 {

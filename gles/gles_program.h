@@ -13,4 +13,7 @@ GLuint glesCurrentProgram(void);
 // to draw the program with, bound and given its uniform values; null
 // when the program cannot draw (not linked).
 GlesFeed *glesProgramFeed(GLuint program, GLenum alphaFunc);
+// 1 when a texture one of the program's samplers reads (by the unit the
+// engine gave it) is attached to the bound framebuffer.
+int glesProgramSamplesTarget(GLuint program);
 void glesProgramShutdown(void);

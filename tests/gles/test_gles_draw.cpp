@@ -318,4 +318,22 @@ TEST_F(GlesDraw, ArrayDrawsFromClientMemoryAndFromBufferObjects)
   glesDeleteBuffers(1, &buffer);
 }
 
+TEST_F(GlesDraw, SamplingTheTextureDrawnIntoIsReportedAsWebGLRefusesIt)
+{
+  GLuint fb = 0;
+  glesGenFramebuffers(1, &fb);
+  glesBindFramebuffer(GL_FRAMEBUFFER, fb);
+  GLuint texture = glesTestTexture(4, 4, nullptr);
+  glesFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glesEnable(GL_TEXTURE_2D);
+  glesTestSquare();
+  EXPECT_EQ(glesGetError(), (GLenum)GL_INVALID_OPERATION);
+  // The same texture on a unit that is off is no loop.
+  glesDisable(GL_TEXTURE_2D);
+  glesTestSquare();
+  EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR);
+  glesBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glesDeleteFramebuffers(1, &fb);
+}
+
 }  // namespace
