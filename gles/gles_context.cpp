@@ -54,7 +54,7 @@ int glesInit(void)
   glesClientReset();
   glesAttribReset();
   glesTextureInit(hasExtension("GL_OES_texture_float_linear"));
-  glesFramebufferInit(drawBuffers);
+  glesFramebufferInit();
   glesArraysInit();
   glesImmediateInit();
   state.ready = 1;

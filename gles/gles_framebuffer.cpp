@@ -26,9 +26,8 @@ static struct {
   GLuint current;    // the engine's binding
 } state;
 
-void glesFramebufferInit(int maxDrawBuffers)
+void glesFramebufferInit(void)
 {
-  (void)maxDrawBuffers;
   state.framebuffers.clear();
   state.screen = Framebuffer{};
   state.screen.known = 1;

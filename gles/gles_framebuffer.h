@@ -21,5 +21,5 @@ int glesFramebufferHasTexture(GLuint texture);
 void glesFramebufferRestoreRead(void);
 // Width and height of the screen.
 void glesScreenSize(int *width, int *height);
-void glesFramebufferInit(int maxDrawBuffers);
+void glesFramebufferInit(void);
 void glesFramebufferShutdown(void);

@@ -140,8 +140,8 @@ static void setCap(GLenum cap, int on)
   uint32_t was = glesServer.caps;
   glesServer.caps = on ? was | bit : was & ~bit;
   if (glesServer.caps == was) return;
-  if (bit & (GLES_CAP_ALPHA_TEST)) glesDirty |= GLES_DIRTY_FIXED | GLES_DIRTY_ALPHA;
-  else if (bit & (GLES_CAP_NORMALIZE | GLES_CAP_POINT_SPRITE)) glesDirty |= GLES_DIRTY_FIXED;
+  // The alpha test, normalising and sprites shape the fixed-function program.
+  if (bit & (GLES_CAP_ALPHA_TEST | GLES_CAP_NORMALIZE | GLES_CAP_POINT_SPRITE)) glesDirty |= GLES_DIRTY_FIXED;
   else glesDirty |= GLES_DIRTY_RASTER;
 }
 
@@ -203,8 +203,8 @@ void glesAlphaFunc(GLenum func, GLfloat ref)
   }
   if (glesServer.alphaFunc != func) glesDirty |= GLES_DIRTY_FIXED;
   glesServer.alphaFunc = func;
+  // The reference reaches programs as a uniform, compared by value.
   glesServer.alphaRef = ref < 0.0f ? 0.0f : ref > 1.0f ? 1.0f : ref;
-  glesDirty |= GLES_DIRTY_ALPHA;
 }
 
 void glesShadeModel(GLenum mode)

@@ -121,7 +121,6 @@ extern GlesServer glesServer;
 enum : uint32_t {
   GLES_DIRTY_RASTER = 1u << 0,    // blend, depth, cull, stencil, masks, viewport, scissor, dither
   GLES_DIRTY_FIXED = 1u << 1,     // what the fixed-function program depends on
-  GLES_DIRTY_ALPHA = 1u << 2,     // alpha test function or reference
   GLES_DIRTY_ALL = 0xFFFFFFFFu
 };
 extern uint32_t glesDirty;
