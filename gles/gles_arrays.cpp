@@ -231,7 +231,9 @@ static void point(int slot, GLuint buffer, const GlesArray &a, size_t offset, GL
   Pointer want = {buffer, a.size, a.type, (GLboolean)(a.type == GL_UNSIGNED_BYTE && slot == GLES_ATTR_COLOR),
                   stride, offset};
   Pointer &sent = state.sent[slot];
-  if (memcmp(&want, &sent, sizeof(want)) == 0) return;
+  if (want.buffer == sent.buffer && want.size == sent.size && want.type == sent.type &&
+      want.normalized == sent.normalized && want.stride == sent.stride && want.offset == sent.offset)
+    return;
   glesBindArrayBuffer(buffer);
   glVertexAttribPointer((GLuint)slot, a.size, a.type, want.normalized, stride, (const void *)offset);
   sent = want;
