@@ -168,7 +168,7 @@ void readElements(Program *p, GLuint es)
     GLint size = 0;
     GLenum type = 0;
     glGetActiveUniform(es, (GLuint)index, sizeof(name), &length, &size, &type, name);
-    if (strncmp(name, "gles_", 5) == 0) continue;
+    if (strncmp(name, "gles_", 5) == 0 && strncmp(name, "gles_x_", 7) != 0) continue;
     char *bracket = strchr(name, '[');
     if (bracket) *bracket = 0;
     for (GLint k = 0; k < size; k++) {
@@ -709,7 +709,8 @@ GLint glesGetUniformLocation(GLuint program, const char *name)
   }
   // The layer's own uniforms are not the engine's to set.
   if (strncmp(name, "gles_", 5) == 0) return -1;
-  return glGetUniformLocation(program, name);
+  std::string renamed;
+  return glGetUniformLocation(program, glesTranslatedName(name, &renamed));
 }
 
 void glesGetActiveUniform(GLuint program, GLuint index, GLsizei maxLength, GLsizei *length, GLint *size,
@@ -722,8 +723,10 @@ void glesGetActiveUniform(GLuint program, GLuint index, GLsizei maxLength, GLsiz
   char es[256] = "";
   GLsizei n = 0;
   glGetActiveUniform(program, index, sizeof(es), &n, size, type, es);
-  // The built-in matrices keep their GL names.
-  std::string shown = strncmp(es, "gles_", 5) == 0 ? std::string("gl_") + (es + 5) : std::string(es);
+  // The built-in matrices keep their GL names, the shader's own names theirs.
+  std::string shown = strncmp(es, "gles_x_", 7) == 0 ? std::string(glesShaderName(es))
+                      : strncmp(es, "gles_", 5) == 0  ? std::string("gl_") + (es + 5)
+                                                      : std::string(es);
   copyText(shown, maxLength, length, name);
 }
 

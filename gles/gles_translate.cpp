@@ -351,6 +351,23 @@ const char *const COMPARE[] = {"false", "<", "==", "<=", ">", "!=", ">=", "true"
 
 }  // namespace
 
+const char *glesTranslatedName(const char *name, std::string *buffer)
+{
+  size_t stem = 0;
+  while (name[stem] && isIdentChar(name[stem])) stem++;
+  for (const char *es : ES_WORDS)
+    if (strlen(es) == stem && strncmp(es, name, stem) == 0) {
+      *buffer = std::string("gles_x_") + name;
+      return buffer->c_str();
+    }
+  return name;
+}
+
+const char *glesShaderName(const char *translated)
+{
+  return strncmp(translated, "gles_x_", 7) == 0 ? translated + 7 : translated;
+}
+
 int glesTranslate(GLenum stage, const char *source, const GlesTranslateOptions *options, GlesTranslation *out,
                   std::string *error)
 {

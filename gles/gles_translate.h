@@ -33,6 +33,13 @@ struct GlesTranslateOptions {
   GLenum alphaFunc;
 };
 
+// A shader's own name as the translation spells it: words that ES keeps
+// for itself get a prefix ("sample" -> "gles_x_sample"), array and member
+// suffixes kept. Returns name itself when it is unchanged.
+const char *glesTranslatedName(const char *name, std::string *buffer);
+// The shader's spelling of a translated name (the prefix taken off).
+const char *glesShaderName(const char *translated);
+
 // Translates one stage. On failure returns 0 with the reason in error.
 int glesTranslate(GLenum stage, const char *source, const GlesTranslateOptions *options, GlesTranslation *out,
                   std::string *error);

@@ -4,6 +4,7 @@
 // draw buffers, the alpha test through a program's variant with its
 // uniforms, point sprite coordinates, and what is refused.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <math.h>
 #include <stdio.h>
 #include <string>
@@ -269,6 +270,33 @@ TEST_F(GlesProgram, TheAlphaTestedVariantDrawsWithTheProgramsUniforms)
   float read[4];
   glesGetUniformfv(program, colour, read);
   EXPECT_EQ(read[3], 0.3f);
+  glesUseProgramObject(0);
+}
+
+TEST_F(GlesProgram, AUniformNamedWithAWordESKeepsIsFoundByItsOwnName)
+{
+  GLuint program = glesTestProgram("void main() { gl_Position = ftransform(); }",
+                                   "uniform float sample; void main() { gl_FragColor = vec4(sample); }");
+  ASSERT_NE(program, 0u);
+  glesUseProgramObject(program);
+  GLint location = glesGetUniformLocation(program, "sample");
+  ASSERT_GE(location, 0);
+  glesUniform1f(location, 0.5f);
+  glesTestSquare();
+  EXPECT_NEAR(glesTestPixel(1, 1).r, 128, 1);
+  GLint count = 0;
+  glesGetObjectParameteriv(program, GL_OBJECT_ACTIVE_UNIFORMS_ARB, &count);
+  std::vector<std::string> names;
+  for (GLint i = 0; i < count; i++) {
+    char name[64] = "";
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glesGetActiveUniform(program, (GLuint)i, sizeof(name), &length, &size, &type, name);
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"gl_ModelViewProjectionMatrix", "sample"}));
   glesUseProgramObject(0);
 }
 
