@@ -326,7 +326,8 @@ uint32_t glesDrawSetup(GLenum mode)
   if (!feed) return 0;
   // WebGL refuses a draw that samples a texture the framebuffer is drawing
   // into; desktop GL draws it undefined. Either way it is a fault here.
-  if (glesFramebufferCurrent() && (user ? glesProgramSamplesTarget(user) : glesFixedSamplesTarget()))
+  if ((glesTargetTextures[0] | glesTargetTextures[1]) &&
+      (user ? glesProgramSamplesTarget(user) : glesFixedSamplesTarget()))
     glesUnsupported("a texture sampled while attached to the framebuffer drawn into (WebGL refuses the draw)");
   glesUseEsProgram(feed->program);
   feedUniforms(feed);

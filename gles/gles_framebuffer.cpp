@@ -26,6 +26,23 @@ static struct {
   GLuint current;    // the engine's binding
 } state;
 
+static Framebuffer *find(GLuint name)
+{
+  if (name == 0) return &state.screen;
+  if (name >= state.framebuffers.size() || !state.framebuffers[name].known) return nullptr;
+  return &state.framebuffers[name];
+}
+
+static Framebuffer *current(void) { return find(state.current); }
+
+GLuint glesTargetTextures[2];
+
+static void noteTargets(void)
+{
+  glesTargetTextures[0] = current()->colour[0];
+  glesTargetTextures[1] = current()->colour[1];
+}
+
 void glesFramebufferInit(void)
 {
   state.framebuffers.clear();
@@ -36,18 +53,10 @@ void glesFramebufferInit(void)
   state.screen.readBuffer = GL_BACK;
   state.screenEs = 0;
   state.current = 0;
+  noteTargets();
 }
 
 void glesFramebufferShutdown(void) { state.framebuffers.clear(); }
-
-static Framebuffer *find(GLuint name)
-{
-  if (name == 0) return &state.screen;
-  if (name >= state.framebuffers.size() || !state.framebuffers[name].known) return nullptr;
-  return &state.framebuffers[name];
-}
-
-static Framebuffer *current(void) { return find(state.current); }
 
 static GLuint esName(GLuint name) { return name ? name : state.screenEs; }
 
@@ -79,11 +88,6 @@ GLenum glesFramebufferGetReadBuffer(void) { return current()->readBuffer; }
 
 int glesFramebufferAlphaOnly(void) { return current()->alphaOnly; }
 
-int glesFramebufferHasTexture(GLuint texture)
-{
-  const Framebuffer *f = current();
-  return texture && (f->colour[0] == texture || f->colour[1] == texture);
-}
 
 void glesFramebufferRestoreRead(void) { glBindFramebuffer(GL_READ_FRAMEBUFFER, esName(state.current)); }
 
@@ -119,6 +123,7 @@ void glesBindFramebuffer(GLenum target, GLuint framebuffer)
   int alphaOnly = current()->alphaOnly;
   state.current = framebuffer;
   glBindFramebuffer(GL_FRAMEBUFFER, esName(framebuffer));
+  noteTargets();
   if (current()->alphaOnly != alphaOnly) glesDirty |= GLES_DIRTY_RASTER;
 }
 
@@ -170,6 +175,7 @@ static void noteColour(Framebuffer *f, GLenum attachment, GLuint texture)
   int alphaOnly = f->alphaOnly;
   if (attachment == GL_COLOR_ATTACHMENT0 || attachment == GL_COLOR_ATTACHMENT1)
     f->colour[attachment - GL_COLOR_ATTACHMENT0] = texture;
+  noteTargets();
   if (attachment == GL_COLOR_ATTACHMENT0) {
     f->alphaOnly = (uint8_t)(texture && glesTextureKind(texture) == GLES_KIND_ALPHA);
   } else if (attachment == GL_COLOR_ATTACHMENT1 && texture && glesTextureKind(texture) == GLES_KIND_ALPHA) {

@@ -14,8 +14,14 @@ GLenum glesFramebufferGetReadBuffer(void);
 // 1 when the bound framebuffer's colour attachment stands in for an
 // alpha-only texture (its colour channels stay masked).
 int glesFramebufferAlphaOnly(void);
+// The textures attached as colours 0 and 1 to the bound framebuffer (0 for
+// none, and for the screen), kept as the bindings change.
+extern GLuint glesTargetTextures[2];
 // 1 when the texture is a colour attachment of the bound framebuffer.
-int glesFramebufferHasTexture(GLuint texture);
+static inline int glesFramebufferHasTexture(GLuint texture)
+{
+  return texture && (glesTargetTextures[0] == texture || glesTargetTextures[1] == texture);
+}
 // Binds the engine's framebuffer again for reading (after the layer read
 // from one of its own).
 void glesFramebufferRestoreRead(void);

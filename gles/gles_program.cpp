@@ -50,6 +50,8 @@ struct Program {
   std::vector<Element> elements;
   std::vector<uint32_t> values;          // floats and ints, bit for bit
   std::vector<int> elementAt;            // base location -> element, or -1
+  std::vector<int> samplers;             // elements that are samplers
+  int renamed = 0;                       // a uniform's name got the ES-word prefix
   uint32_t counter = 0;
   std::string vertexText;      // translated vertex stage, for variants
   std::string fragmentSource;  // the fragment stage as written
@@ -159,6 +161,8 @@ void readElements(Program *p, GLuint es)
   p->elements.clear();
   p->values.clear();
   p->elementAt.clear();
+  p->samplers.clear();
+  p->renamed = 0;
   p->counter = 0;
   GLint count = 0;
   glGetProgramiv(es, GL_ACTIVE_UNIFORMS, &count);
@@ -169,6 +173,7 @@ void readElements(Program *p, GLuint es)
     GLenum type = 0;
     glGetActiveUniform(es, (GLuint)index, sizeof(name), &length, &size, &type, name);
     if (strncmp(name, "gles_", 5) == 0 && strncmp(name, "gles_x_", 7) != 0) continue;
+    p->renamed |= strncmp(name, "gles_x_", 7) == 0;
     char *bracket = strchr(name, '[');
     if (bracket) *bracket = 0;
     for (GLint k = 0; k < size; k++) {
@@ -190,6 +195,7 @@ void readElements(Program *p, GLuint es)
       p->values.resize(p->values.size() + (size_t)e.components, 0);
       if ((size_t)location >= p->elementAt.size()) p->elementAt.resize((size_t)location + 1, -1);
       p->elementAt[(size_t)location] = (int)p->elements.size();
+      if (type == GL_SAMPLER_2D || type == GL_SAMPLER_3D) p->samplers.push_back((int)p->elements.size());
       p->elements.push_back(e);
     }
   }
@@ -709,6 +715,7 @@ GLint glesGetUniformLocation(GLuint program, const char *name)
   }
   // The layer's own uniforms are not the engine's to set.
   if (strncmp(name, "gles_", 5) == 0) return -1;
+  if (!p->renamed) return glGetUniformLocation(program, name);
   std::string renamed;
   return glGetUniformLocation(program, glesTranslatedName(name, &renamed));
 }
@@ -836,9 +843,9 @@ int glesProgramSamplesTarget(GLuint program)
 {
   Program *p = programOf(program);
   if (!p) return 0;
-  for (const Element &e : p->elements) {
-    GLenum target = e.type == GL_SAMPLER_2D ? GL_TEXTURE_2D : e.type == GL_SAMPLER_3D ? GL_TEXTURE_3D : 0;
-    if (!target) continue;
+  for (int index : p->samplers) {
+    const Element &e = p->elements[(size_t)index];
+    GLenum target = e.type == GL_SAMPLER_3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
     GLint unit;
     memcpy(&unit, &p->values[e.offset], sizeof(unit));
     if (unit < 0 || unit >= GLES_UNITS) continue;
