@@ -19,13 +19,15 @@ static struct {
   int screenKnown;
 } state;
 
+// name with its GL_ prefix; WebGL names extensions without it (emscripten
+// may list both spellings).
 static int hasExtension(const char *name)
 {
   GLint count = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &count);
   for (GLint i = 0; i < count; i++) {
     const char *e = (const char *)glGetStringi(GL_EXTENSIONS, (GLuint)i);
-    if (e && strcmp(e, name) == 0) return 1;
+    if (e && (strcmp(e, name) == 0 || strcmp(e, name + 3) == 0)) return 1;
   }
   return 0;
 }
