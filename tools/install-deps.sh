@@ -9,6 +9,7 @@ RUN=(
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
 )
 TEST=(
+  libegl-dev libgles-dev libegl-mesa0
   googletest libgtest-dev libbenchmark-dev
   lame sox libsox-fmt-mp3 ffmpeg
   libfreetype-dev fonts-dejavu-core
