@@ -30,8 +30,11 @@ add_custom_command(OUTPUT ${MUSIC_TABLES_OUTPUTS}
   COMMENT "Analysing data/soundtrack.mp3 into the packed music tables"
   VERBATIM)
 # The object format decides the directives: ELF (sizes, types, the stack
-# note) or PE, where 32-bit x86 prefixes every symbol with an underscore.
-if(WIN32)
+# note), PE, where 32-bit x86 prefixes every symbol with an underscore, or
+# WebAssembly's.
+if(EMSCRIPTEN)
+  set(TABLES_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/tables_wasm.S.in)
+elseif(WIN32)
   set(TABLES_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/tables_pe.S.in)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(SYMBOL_PREFIX "_")

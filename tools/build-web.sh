@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the show for the web with Debian's emscripten and makes
+# dist/quenzal-web/ (index.html, page.js, quenzal.js, quenzal.wasm, data/,
+# files.json) and dist/quenzal-web.zip. Any static server can serve the
+# folder: python3 -m http.server -d dist/quenzal-web
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+OUT=build-web
+if ! command -v emcmake >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq emscripten >/dev/null
+fi
+# Debian's emscripten loader looks for its node modules here.
+export NODE_PATH=/usr/share/nodejs
+
+# The music tables come from the build machine's analyzer.
+tools/build.sh build >/dev/null
+cmake --build build --target analyze >/dev/null
+tools/web/build-deps.sh "$OUT/deps" build-windows/sources
+
+if [ ! -f "$OUT/quenzal/CMakeCache.txt" ]; then
+  emcmake cmake -S . -B "$OUT/quenzal" -DCMAKE_BUILD_TYPE=Release -DQUENZAL_ANALYZE="$ROOT/build/tools/analyze" \
+    -DJPEG_INCLUDE_DIR="$ROOT/$OUT/deps/include" -DJPEG_LIBRARY="$ROOT/$OUT/deps/lib/libjpeg.a" >"$OUT/configure.log" 2>&1 ||
+    { tail -n 30 "$OUT/configure.log"; exit 1; }
+fi
+cmake --build "$OUT/quenzal" -j2 --target quenzal >"$OUT/build.log" 2>&1 || { grep -E "error" "$OUT/build.log" | head -20; tail -n 20 "$OUT/build.log"; exit 1; }
+grep -E "warning:" "$OUT/build.log" || true
+
+# The bundle: the page, the program and the data files with their list.
+stage=dist/quenzal-web
+rm -rf "$stage"
+mkdir -p "$stage/data"
+cp apps/web/page/index.html apps/web/page/page.js "$OUT/quenzal/quenzal.js" "$OUT/quenzal/quenzal.wasm" "$stage/"
+cp data/* "$stage/data/"
+python3 - "$stage" <<'PY'
+import json, os, sys
+stage = sys.argv[1]
+files = sorted(os.listdir(os.path.join(stage, "data")))
+with open(os.path.join(stage, "files.json"), "w") as f:
+    json.dump([{"name": n, "size": os.path.getsize(os.path.join(stage, "data", n))} for n in files], f, indent=0)
+PY
+rm -f dist/quenzal-web.zip
+(cd dist && cmake -E tar cf quenzal-web.zip --format=zip quenzal-web)
+echo "dist/quenzal-web: $(du -sk "$stage" | cut -f1) KB; dist/quenzal-web.zip: $(du -k dist/quenzal-web.zip | cut -f1) KB"
