@@ -69,8 +69,11 @@ int platInit(void)
   return 1;
 }
 
+// The end of the program: no more animation frames either (a fatal error
+// ends the instance from inside one).
 void platShutdown(void)
 {
+  emscripten_cancel_main_loop();
   if (!plat.initialised) return;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);

@@ -16,6 +16,7 @@ TEST=(
   xvfb xdotool imagemagick x11-utils
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm
   wine64 pulseaudio
+  emscripten chromium nodejs npm
 )
 case "${1:-test}" in
   run) PACKAGES=("${RUN[@]}") ;;
@@ -24,11 +25,22 @@ case "${1:-test}" in
 esac
 missing=()
 for p in "${PACKAGES[@]}"; do
+  # A node and npm of the machine's own count as these (not Debian's).
+  case $p in nodejs|npm) command -v "$p" >/dev/null && continue ;; esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+# The web page's tests drive Chromium with the npm packages pinned in
+# tests/web (package.json and its lock), installed as the lock says.
+if [ "${1:-test}" = test ]; then
+  web=$(dirname "$0")/../tests/web
+  if ! cmp -s "$web/package-lock.json" "$web/node_modules/.installed-lock.json" 2>/dev/null; then
+    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock.json)
+  fi
+fi

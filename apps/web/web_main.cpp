@@ -23,6 +23,7 @@ static struct {
   ShowConfig config;
   int still;
   float stillTime;
+  int framesDrawn;   // turns taken while playing
 } web;
 
 // clang-format off
@@ -57,6 +58,7 @@ static void animationFrame(void)
   }
   PlatMessage m;
   while (showPhase() == SHOW_PLAYING && platPeekMessage(&m)) showMessage(&m);
+  if (showPhase() == SHOW_PLAYING) web.framesDrawn++;
   if (!showTurn()) end();
 }
 
@@ -69,6 +71,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webEscape(void) { platPostQuitMessage(0); }
 extern "C" EMSCRIPTEN_KEEPALIVE double webMusicRow(void) { return musicStream ? musicRow(musicStream) : -1.0; }
 extern "C" EMSCRIPTEN_KEEPALIVE double webFrameScale(void) { return showLastFrame()->scale; }
 extern "C" EMSCRIPTEN_KEEPALIVE double webFramePeriod(void) { return showLastFrame()->period; }
+extern "C" EMSCRIPTEN_KEEPALIVE int webFramesDrawn(void) { return web.framesDrawn; }
 
 static int usage(void)
 {

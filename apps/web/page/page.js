@@ -3,6 +3,7 @@
 // soundtrack decoded once, and a fresh instance of the program for each
 // showing, on a fresh canvas, as a desktop program is started afresh.
 //   ?still=T&size=WxH   one still of demo time T (the tests), kept in window.quenzal.still
+//   ?loadtrace          the loading steps' times and memory on the console
 "use strict";
 
 (function () {
@@ -120,6 +121,7 @@
       qzAudioContext: page.audio,
       qzDecoded: page.decoded,
       preRun: [function (m) {
+        if (params.has("loadtrace")) m.ENV.QUENZAL_LOAD_TRACE = "1";
         m.FS.mkdir("/data");
         for (const name in page.files) m.FS.writeFile("/data/" + name, page.files[name]);
       }],
