@@ -11,12 +11,22 @@ static struct {
   double start;
 } trace;
 
+// Megabytes, or a dash where the platform cannot tell (a browser).
+static void megabytes(char *out, size_t size, long long bytes)
+{
+  if (bytes > 0)
+    snprintf(out, size, "%7.1f MB", (double)bytes / (1024.0 * 1024.0));
+  else
+    snprintf(out, size, "%7s MB", "-");
+}
+
 static void printLine(const char *what, int step)
 {
-  double rss = (double)platResidentMemoryBytes() / (1024.0 * 1024.0);
-  double peak = (double)platPeakMemoryBytes() / (1024.0 * 1024.0);
-  fprintf(stderr, "load %-9s %2d %7.3f s  rss %7.1f MB  peak %7.1f MB\n", what, step,
-          platWallSeconds() - trace.start, rss, peak);
+  char rss[32], peak[32];
+  megabytes(rss, sizeof(rss), platResidentMemoryBytes());
+  megabytes(peak, sizeof(peak), platPeakMemoryBytes());
+  fprintf(stderr, "load %-9s %2d %7.3f s  rss %s  peak %s\n", what, step, platWallSeconds() - trace.start, rss,
+          peak);
 }
 
 static void onStep(int count) { printLine("step", count); }
