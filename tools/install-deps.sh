@@ -15,6 +15,7 @@ TEST=(
   xvfb xdotool imagemagick x11-utils
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm
   wine64 pulseaudio
+  debootstrap
 )
 case "${1:-test}" in
   run) PACKAGES=("${RUN[@]}") ;;
