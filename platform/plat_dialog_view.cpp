@@ -144,7 +144,7 @@ static void toggle(PlatDialogView *v, int id)
   platDialogCheck(v->model, id, !platDialogIsChecked(v->model, id));
 }
 
-static void select(PlatDialogView *v, int id, int row)
+static void selectRow(PlatDialogView *v, int id, int row)
 {
   void *list = platDialogItem(v->model, id);
   int n = platListCount(list);
@@ -174,12 +174,12 @@ static void listKey(PlatDialogView *v, PlatDialogKey key)
   int last = platListCount(list) - 1;
   switch (key) {
   // Nothing selected yet: the first arrow picks the first row.
-  case PLAT_KEY_UP: select(v, v->focus, sel < 0 ? 0 : sel - 1); break;
-  case PLAT_KEY_DOWN: select(v, v->focus, sel < 0 ? 0 : sel + 1); break;
-  case PLAT_KEY_HOME: select(v, v->focus, 0); break;
-  case PLAT_KEY_END: select(v, v->focus, last); break;
-  case PLAT_KEY_PAGE_UP: select(v, v->focus, sel < 0 ? 0 : sel - (page - 1)); break;
-  case PLAT_KEY_PAGE_DOWN: select(v, v->focus, sel < 0 ? 0 : sel + (page - 1)); break;
+  case PLAT_KEY_UP: selectRow(v, v->focus, sel < 0 ? 0 : sel - 1); break;
+  case PLAT_KEY_DOWN: selectRow(v, v->focus, sel < 0 ? 0 : sel + 1); break;
+  case PLAT_KEY_HOME: selectRow(v, v->focus, 0); break;
+  case PLAT_KEY_END: selectRow(v, v->focus, last); break;
+  case PLAT_KEY_PAGE_UP: selectRow(v, v->focus, sel < 0 ? 0 : sel - (page - 1)); break;
+  case PLAT_KEY_PAGE_DOWN: selectRow(v, v->focus, sel < 0 ? 0 : sel + (page - 1)); break;
   default: break;
   }
 }
@@ -224,7 +224,7 @@ void platDialogViewPress(PlatDialogView *v, int x, int y)
   }
   if (id == PLAT_DLG_MODES || id == PLAT_DLG_ASPECTS) {
     v->focus = id;
-    if (row >= 0) select(v, id, row);
+    if (row >= 0) selectRow(v, id, row);
     return;
   }
   if (id == 0) return;

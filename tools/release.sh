@@ -15,10 +15,16 @@ since=$(mktemp)
 trap 'rm -f "$since"' EXIT
 sleep 1   # file times have a resolution of a second on some file systems
 
-tools/build-linux.sh
-tools/build-windows.sh
+steps=""
+step() {  # SCRIPT: runs it and notes its time
+  local t=$SECONDS
+  "$1"
+  steps="$steps $(basename "$1" .sh) $((SECONDS - t)) s,"
+}
+step tools/build-linux.sh
+step tools/build-windows.sh
 if [ -x tools/build-web.sh ]; then
-  tools/build-web.sh
+  step tools/build-web.sh
 fi
 
 version=$(cat build-linux/release/version.txt)
@@ -32,5 +38,5 @@ for f in "quenzal-$version-linux-x86_64.tar.gz" "quenzal-$version-win64.zip" "qu
   [ -f "dist/$f" ] || { echo "dist/$f is missing" >&2; exit 1; }
 done
 (cd dist && sha256sum "${files[@]}" >SHA256SUMS && sha256sum -c --quiet SHA256SUMS)
-echo "release $version in dist/ ($((SECONDS - started)) s):"
+echo "release $version in dist/ ($((SECONDS - started)) s:${steps%,}):"
 (cd dist && for f in "${files[@]}" SHA256SUMS; do printf '  %-48s %8s KB\n' "$f" "$(du -k "$f" | cut -f1)"; done)
