@@ -8,8 +8,9 @@
 #     checked: they cannot run on this machine);
 #   - the Windows-side checks of the Win32 backends (window and WGL, setup
 #     dialog, waveOut clock, child processes);
-#   - quenzal-render.exe renders three moments that the Linux renderer also
-#     renders here; they must agree within the golden-frame tolerance;
+#   - quenzal-render.exe says the build's version and renders three moments
+#     that the Linux renderer also renders here; they must agree within the
+#     golden-frame tolerance;
 #   - quenzal.exe end to end: the Win32 dialog, Enter runs it full screen,
 #     the picture moves and the sound plays, Space pauses both, Escape ends
 #     it with code 0 and the desktop mode back; "Exit" gives 0 and no demo
@@ -93,7 +94,9 @@ for t in "$WINBUILD"/win64/tests/test_win32_*.exe; do
 done
 
 # --- The same frames on both platforms ----------------------------------------
-echo "quenzal-render.exe renders what the Linux renderer renders"
+echo "quenzal-render.exe says its version and renders what the Linux renderer renders"
+got=$(cd "$APP" && timeout 60 "$WINE" quenzal-render.exe --version 2>/dev/null | tr -d '\r')
+[ "$got" = "quenzal-render $VERSION" ] || fail "quenzal-render.exe --version says '$got', want 'quenzal-render $VERSION'"
 MOMENTS="5.5 13 26"
 times=$(echo $MOMENTS | tr ' ' ',')
 mkdir -p "$TMP/linux" "$TMP/wine"
