@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   ./test.sh           everything: Linux, Windows (under Wine), the web page (headless
-#                       Chromium), and a short fuzz run
-#   ./test.sh --quick   the Linux builds and their tests only: no Windows or web build, no fuzzing
+#   ./test.sh           everything: the release archives (tools/release.sh: Linux, Windows,
+#                       the web page), tested on a clean Debian system, under Wine and in
+#                       headless Chromium, and a short fuzz run
+#   ./test.sh --quick   the Linux builds and their tests only: no archives, no fuzzing
 set -euo pipefail
 cd "$(dirname "$0")"
 quick=0
@@ -18,12 +19,11 @@ tools/build.sh build -DQUENZAL_EDITOR=ON
 # tests/test_gles_golden.sh compares its frames with the desktop build's.
 tools/build.sh build-gles -DQUENZAL_GLES=ON
 if [ $quick -eq 1 ]; then
-  ctest --test-dir build --output-on-failure -j2 -E '^test_(windows|web)$'
+  ctest --test-dir build --output-on-failure -j2 -E '^(test_windows|test_web|test_linux_archive)$'
   ctest --test-dir build-gles --output-on-failure -j2
   exit 0
 fi
-tools/build-windows.sh
-tools/build-web.sh
+tools/release.sh
 ctest --test-dir build --output-on-failure -j2
 ctest --test-dir build-gles --output-on-failure -j2
 # A short fuzz run of every reader (15 s each, fixed seed); tools/fuzz.sh for longer runs.

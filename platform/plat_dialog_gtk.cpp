@@ -6,7 +6,7 @@
 // through the model.
 #include <gtk/gtk.h>
 #include "plat_dialog.h"
-#include "plat_gtk.h"      // platGtkStart, platGtkDrain
+#include "plat_gtk.h"      // platGtkStart, platGtkDrain, platGtkDialogRun
 
 struct GtkDialogView {
   PlatDialog *model;
@@ -204,7 +204,7 @@ static void build(GtkDialogView *v)
   g_signal_connect(w, "destroy", G_CALLBACK(onDestroy), v);
 }
 
-int platDialogRun(PlatDialogProc proc)
+int platGtkDialogRun(PlatDialogProc proc)
 {
   if (!platGtkStart()) return PLAT_DIALOG_FAILED;
 

@@ -4,7 +4,7 @@
 #include <string.h>
 #include <SDL2/SDL.h>
 #include "plat_window.h"
-#include "plat_gtk.h"      // platGtkMessageBox
+#include "plat_gtk_module.h"   // platGtkLoad: GTK's message box
 
 struct PlatWindow {
   SDL_Window *sdl;
@@ -272,8 +272,10 @@ void platMessageBox(const char *text, int isError)
   fprintf(stderr, "DRUX %s: %s\n", isError ? "error" : "warning", text);
   fflush(stderr);
   // Without a desktop no box can be shown; stderr has the text. SDL's box
-  // stands in where GTK cannot start.
-  if ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) && !platGtkMessageBox(text, isError))
+  // stands in where the GTK module cannot be used (no GTK on the system).
+  if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) return;
+  const PlatGtkModule *gtk = platGtkLoad();
+  if (!gtk || !gtk->messageBox(text, isError))
     SDL_ShowSimpleMessageBox(isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "DRUX", text, nullptr);
 }
 

@@ -2,6 +2,7 @@
 // table of display modes in place of the system's.
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>   // _exit
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "drux_dialog.h"
 #include "drux_scale.h"   // druxFullQuality
 #include "drux_window.h"
+#include "plat_gtk_module.h"
 
 namespace {
 
@@ -340,6 +342,32 @@ TEST(DialogNoDisplay, FailsGracefully)
   EXPECT_EQ(platDialogRun(countingProc), PLAT_DIALOG_FAILED);
   EXPECT_EQ(procCalls, 0);
   EXPECT_EXIT(druxSetupDialog(), ::testing::ExitedWithCode(1), "Could not open the setup dialog");
+}
+
+// The GTK module comes from the build's lib/ (one folder up from the
+// tests); QUENZAL_NO_GTK leaves it alone. Each case in a process of its
+// own: the loader keeps its first answer.
+TEST(GtkModule, LoadsBesideTheProgramsUnlessTurnedOff)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto loads = [](int expected) {
+    const PlatGtkModule *m = platGtkLoad();
+    if (!m != !expected) _exit(10);
+    if (m && (m->version != PLAT_GTK_MODULE_VERSION || !m->dialogRun || !m->messageBox)) _exit(11);
+    _exit(0);
+  };
+  EXPECT_EXIT(
+    {
+      unsetenv("QUENZAL_NO_GTK");
+      loads(1);
+    },
+    ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+    {
+      setenv("QUENZAL_NO_GTK", "1", 1);
+      loads(0);
+    },
+    ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

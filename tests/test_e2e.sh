@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole program as a user meets it, on a virtual X server (1280 x 720,
 # 24 bits): run with Enter, watch it play, leave with Escape; leave the
-# dialog with "Exit"; a missing soundtrack and a missing audio device, each
+# dialog with "Exit", in GTK's dialog and in the program's own (taken
+# without GTK); a missing soundtrack and a missing audio device, each
 # ending in an error box.
 # Usage: tests/test_e2e.sh [build dir], from the project root.
 # Screenshots are kept in <build dir>/e2e/ for a look afterwards.
@@ -77,7 +78,7 @@ no_windows() { [ -z "$(drux_windows)" ]; }
 
 start_app() {  # working directory, program
   : >"$TMP/err"
-  (cd "$1" && exec env -u FUCK_DRUX ${OVERRIDE:+FUCK_DRUX=1} SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}" NO_AT_BRIDGE=1 LP_NUM_THREADS=2 \
+  (cd "$1" && exec env -u FUCK_DRUX -u QUENZAL_NO_GTK ${OVERRIDE:+FUCK_DRUX=1} ${NO_GTK:+QUENZAL_NO_GTK=1} SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}" NO_AT_BRIDGE=1 LP_NUM_THREADS=2 \
      "$2" >"$TMP/out" 2>"$TMP/err") &
   APP_PID=$!
 }
@@ -110,12 +111,16 @@ wait_for_dialog() {
   DIALOG=$(window_of setup)
   has_window demo && fail "a demo window exists while the setup dialog is shown"
 }
+# GTK names the window class after the program with a capital letter; SDL,
+# which shows the program's own dialog, leaves it as it is.
+gtk_window() { xprop -id "$1" WM_CLASS 2>/dev/null | grep -q '"Quenzal"'; }
 
 # --- Run with Enter, play, Escape --------------------------------------
 echo "Enter runs the demo, Escape ends it"
 started=$SECONDS
 start_app "$ROOT" "$BIN"
 wait_for_dialog
+gtk_window "$DIALOG" || fail "the setup dialog is not GTK's, though GTK is there"
 # Escape is ignored by the dialog; Enter runs it.
 press "$DIALOG" Escape Return
 wait_for 60 has_window demo || fail "no demo window within 60 s of pressing Enter (did Escape close the dialog?)"
@@ -146,6 +151,20 @@ leave_with_exit "$DIALOG" has_window demo
 no_windows || fail "windows left after \"Exit\": $(drux_windows)"
 echo "  ok ($((SECONDS - started)) s)"
 
+# --- The program's own dialog ---------------------------------------------
+echo "Without GTK: the program's own dialog ignores Escape, \"Exit\" leaves"
+started=$SECONDS
+NO_GTK=1 start_app "$ROOT" "$BIN"
+wait_for_dialog
+gtk_window "$DIALOG" && fail "GTK's dialog was shown with QUENZAL_NO_GTK set"
+import -window root "$SHOTS/own-dialog.png"
+press "$DIALOG" Escape
+sleep 0.5
+[ "$(window_of setup)" = "$DIALOG" ] || fail "Escape closed the program's own dialog"
+leave_with_exit "$DIALOG" has_window demo
+no_windows || fail "windows left after \"Exit\": $(drux_windows)"
+echo "  ok ($((SECONDS - started)) s)"
+
 # --- Fatal ends --------------------------------------------------------------
 # Run from the started app's dialog to its fatal end: the error box, TEXT on
 # stderr, exit code 1 once the box is dismissed, no window left, the desktop
@@ -160,12 +179,14 @@ expect_fatal_box() {  # TEXT [SHOT]
   dismiss_fatal_box "$BOX"
 }
 
-# The program looks for data/ in its working directory and beside itself:
-# a copy of both without one file, in $RUN.
+# The program looks for data/ in its working directory and beside itself,
+# and for the GTK module in lib/ beside itself: a copy of all three without
+# one data file, in $RUN.
 run_dir_without() {  # NAME FILE
   RUN=$TMP/$1
   mkdir -p "$RUN/data"
   cp "$BIN" "$RUN/quenzal"
+  ln -s "$BUILD/lib" "$RUN/lib"
   for f in "$ROOT"/data/*; do
     [ "$(basename "$f")" = "$2" ] || ln -s "$f" "$RUN/data/"
   done

@@ -176,17 +176,47 @@ TEST(RenderOptions, ScaleForEveryModeThatDraws)
   EXPECT_EQ(o.scale, 1.0f);
 }
 
-TEST(RenderOptions, HelpWinsOverEverythingElse)
+// --help and --version answer alone, whatever else the line holds; the
+// first of them wins.
+TEST(RenderOptions, HelpAndVersionWinOverEverythingElse)
 {
-  const std::vector<std::vector<const char *>> lines = {
-    {"--help"}, {"-h"}, {"--bench", "--help"}, {"--time", "4", "--help"}, {"--help", "--frobnicate"},
-    {"--play", "--help"},
+  struct Case {
+    std::vector<const char *> line;
+    RenderMode mode;
   };
-  for (const auto &line : lines) {
+  const Case cases[] = {
+    {{"--help"}, RENDER_HELP},
+    {{"-h"}, RENDER_HELP},
+    {{"--bench", "--help"}, RENDER_HELP},
+    {{"--time", "4", "--help"}, RENDER_HELP},
+    {{"--help", "--frobnicate"}, RENDER_HELP},
+    {{"--play", "--help"}, RENDER_HELP},
+    {{"--version"}, RENDER_VERSION},
+    {{"--bench", "--version"}, RENDER_VERSION},
+    {{"--version", "--frobnicate"}, RENDER_VERSION},
+    {{"--size", "320x180", "--version"}, RENDER_VERSION},
+    {{"--version", "--help"}, RENDER_VERSION},
+    {{"--help", "--version"}, RENDER_HELP},
+  };
+  for (const Case &c : cases) {
     RenderOptions o;
-    EXPECT_TRUE(parse(line, &o)) << line[0];
-    EXPECT_EQ(o.mode, RENDER_HELP) << line[0];
+    std::string text;
+    for (const char *a : c.line) text += std::string(a) + " ";
+    EXPECT_TRUE(parse(c.line, &o)) << text;
+    EXPECT_EQ(o.mode, c.mode) << text;
   }
+}
+
+// The usage names every option, --version among them.
+TEST(RenderOptions, UsageListsVersion)
+{
+  char text[4096] = {};
+  FILE *f = fmemopen(text, sizeof(text) - 1, "w");
+  ASSERT_NE(f, nullptr);
+  printRenderUsage(f);
+  fclose(f);
+  EXPECT_NE(strstr(text, "--version"), nullptr);
+  EXPECT_NE(strstr(text, "--help"), nullptr);
 }
 
 }  // namespace

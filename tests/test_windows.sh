@@ -2,13 +2,15 @@
 # The Windows programs under Wine, as a Windows user meets them: the release
 # archives (tools/build-windows.sh) unpacked into a folder, on a virtual X
 # server (1024 x 768, 24 bits) with a null sound sink.
-#   - both archives hold the programs, data/ and readme.txt, and the
-#     programs import only DLLs that ship with Windows (the 32-bit ones are
-#     only checked: they cannot run on this machine);
+#   - both archives, named with the build's version, hold the programs,
+#     data/ and readme.txt (which names the version), and the programs
+#     import only DLLs that ship with Windows (the 32-bit ones are only
+#     checked: they cannot run on this machine);
 #   - the Windows-side checks of the Win32 backends (window and WGL, setup
 #     dialog, waveOut clock, child processes);
-#   - quenzal-render.exe renders three moments that the Linux renderer also
-#     renders here; they must agree within the golden-frame tolerance;
+#   - quenzal-render.exe says the build's version and renders three moments
+#     that the Linux renderer also renders here; they must agree within the
+#     golden-frame tolerance;
 #   - quenzal.exe end to end: the Win32 dialog, Enter runs it full screen,
 #     the picture moves and the sound plays, Space pauses both, Escape ends
 #     it with code 0 and the desktop mode back; "Exit" gives 0 and no demo
@@ -29,8 +31,12 @@ STARTUP_TIMEOUT=180   # dialog to playback: loading on llvmpipe under Wine is sl
 for tool in xdotool xwininfo xdpyinfo import convert compare parec sox unzip timeout; do
   command -v $tool >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done
+# The archives of the version the cross build made.
+VERSION=$(cat "$WINBUILD/win64/version.txt" 2>/dev/null) || { echo "FAIL: no Windows build (tools/build-windows.sh)"; exit 1; }
+declare -A ZIP
 for zip in win64 win32; do
-  [ -f "$ROOT/dist/quenzal-$zip.zip" ] || { echo "FAIL: no dist/quenzal-$zip.zip (tools/build-windows.sh)"; exit 1; }
+  ZIP[$zip]=$ROOT/dist/quenzal-$VERSION-$zip.zip
+  [ -f "${ZIP[$zip]}" ] || { echo "FAIL: no dist/quenzal-$VERSION-$zip.zip (tools/build-windows.sh)"; exit 1; }
 done
 
 TMP=$(mktemp -d)
@@ -52,10 +58,12 @@ trap 'exit 1' INT TERM
 echo "The release archives"
 for zip in win64 win32; do
   mkdir -p "$TMP/$zip"
-  unzip -q "$ROOT/dist/quenzal-$zip.zip" -d "$TMP/$zip" || fail "dist/quenzal-$zip.zip does not unpack"
+  unzip -q "${ZIP[$zip]}" -d "$TMP/$zip" || fail "$(basename "${ZIP[$zip]}") does not unpack"
   for f in quenzal.exe quenzal-render.exe readme.txt data/soundtrack.mp3 data/quenzal-logo-text2.obj; do
     [ -s "$TMP/$zip/quenzal/$f" ] || fail "quenzal-$zip.zip has no quenzal/$f"
   done
+  grep -q "^Version $VERSION, for Windows" "$TMP/$zip/quenzal/readme.txt" || fail "quenzal-$zip.zip's readme does not name version $VERSION"
+  grep -q "@VERSION@" "$TMP/$zip/quenzal/readme.txt" && fail "quenzal-$zip.zip's readme has a placeholder left"
   for f in "$ROOT"/data/*; do
     cmp -s "$f" "$TMP/$zip/quenzal/data/$(basename "$f")" || fail "quenzal-$zip.zip: data/$(basename "$f") differs"
   done
@@ -86,7 +94,9 @@ for t in "$WINBUILD"/win64/tests/test_win32_*.exe; do
 done
 
 # --- The same frames on both platforms ----------------------------------------
-echo "quenzal-render.exe renders what the Linux renderer renders"
+echo "quenzal-render.exe says its version and renders what the Linux renderer renders"
+got=$(cd "$APP" && timeout 60 "$WINE" quenzal-render.exe --version 2>/dev/null | tr -d '\r')
+[ "$got" = "quenzal-render $VERSION" ] || fail "quenzal-render.exe --version says '$got', want 'quenzal-render $VERSION'"
 MOMENTS="5.5 13 26"
 times=$(echo $MOMENTS | tr ' ' ',')
 mkdir -p "$TMP/linux" "$TMP/wine"
@@ -130,14 +140,6 @@ start_app() {  # FOLDER
 
 shot() { import -window root "$1" 2>/dev/null; }
 colours() { convert "$1" -format "%k" info:; }
-# Root-mean-square difference of two screenshots reduced to 32 x 24 region
-# means (0 to 1): the film grain, which changes every frame even while the
-# music stands still, averages out; motion does not.
-motion() {
-  convert "$1" -filter Box -resize '32x24!' "$TMP/m1.png"
-  convert "$2" -filter Box -resize '32x24!' "$TMP/m2.png"
-  compare -metric RMSE "$TMP/m1.png" "$TMP/m2.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
-}
 # RMS level (0 to 1) of what the null sink plays for SECONDS.
 sound_level() {
   timeout "$1" parec -d quenzal.monitor --raw --format=s16le --channels=2 --rate=44100 >"$TMP/sound.raw" 2>/dev/null

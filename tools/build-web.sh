@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the show for the web with Debian's emscripten and makes
 # dist/quenzal-web/ (index.html, page.js, quenzal.js, quenzal.wasm, data/,
-# files.json) and dist/quenzal-web.zip. Any static server can serve the
-# folder: python3 -m http.server -d dist/quenzal-web
+# files.json) and dist/quenzal-VERSION-web.zip, which holds that folder.
+# Any static server can serve it: python3 -m http.server -d dist/quenzal-web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -33,7 +33,9 @@ grep -E "warning:" "$OUT/build.log" || true
 stage=dist/quenzal-web
 rm -rf "$stage"
 mkdir -p "$stage/data"
-cp apps/web/page/index.html apps/web/page/page.js "$OUT/quenzal/quenzal.js" "$OUT/quenzal/quenzal.wasm" "$stage/"
+version=$(cat "$OUT/quenzal/version.txt")
+sed "s/@VERSION@/$version/" apps/web/page/index.html >"$stage/index.html"
+cp apps/web/page/page.js "$OUT/quenzal/quenzal.js" "$OUT/quenzal/quenzal.wasm" "$stage/"
 cp data/* "$stage/data/"
 python3 - "$stage" <<'PY'
 import json, os, sys
@@ -42,6 +44,8 @@ files = sorted(os.listdir(os.path.join(stage, "data")))
 with open(os.path.join(stage, "files.json"), "w") as f:
     json.dump([{"name": n, "size": os.path.getsize(os.path.join(stage, "data", n))} for n in files], f, indent=0)
 PY
-rm -f dist/quenzal-web.zip
-(cd dist && cmake -E tar cf quenzal-web.zip --format=zip quenzal-web)
-echo "dist/quenzal-web: $(du -sk "$stage" | cut -f1) KB; dist/quenzal-web.zip: $(du -k dist/quenzal-web.zip | cut -f1) KB"
+# One bundle in dist/ at a time: an older version's zip goes.
+rm -f dist/quenzal-*-web.zip
+zip=dist/quenzal-$version-web.zip
+(cd dist && cmake -E tar cf "$(basename "$zip")" --format=zip quenzal-web)
+echo "dist/quenzal-web: $(du -sk "$stage" | cut -f1) KB; $zip: $(du -k "$zip" | cut -f1) KB"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs with mingw-w64 and packs the release
-# archives: dist/quenzal-win64.zip (64-bit) and dist/quenzal-win32.zip
-# (32-bit), each a folder "quenzal" with quenzal.exe, quenzal-render.exe,
-# data/ and readme.txt. Everything is linked statically: the programs need
-# only DLLs that ship with Windows.
+# archives: dist/quenzal-VERSION-win64.zip (64-bit) and
+# dist/quenzal-VERSION-win32.zip (32-bit), each a folder "quenzal" with
+# quenzal.exe, quenzal-render.exe, data/ and readme.txt; VERSION is the
+# build's (cmake/version.cmake). Everything is linked statically: the
+# programs need only DLLs that ship with Windows.
 # Usage: tools/build-windows.sh [win64] [win32]   (default: both)
 # Builds in build-windows/: the libraries (deps-*, built once), the
 # programs (win64/, win32/); the native build/ runs the music analysis.
@@ -33,7 +34,8 @@ for target in "${targets[@]}"; do
     "$OUT/$target/quenzal-edit.exe"
 
   # The archive: stripped programs, the run-time files, the readme with
-  # Windows line ends.
+  # the version and Windows line ends. An older version's archive goes.
+  version=$(cat "$OUT/$target/version.txt")
   stage="$OUT/stage-$target"
   rm -rf "$stage"
   mkdir -p "$stage/quenzal/data"
@@ -41,8 +43,9 @@ for target in "${targets[@]}"; do
     "$arch-w64-mingw32-strip" -o "$stage/quenzal/$exe" "$OUT/$target/$exe"
   done
   cp data/* "$stage/quenzal/data/"
-  sed 's/$/\r/' tools/windows/readme.txt >"$stage/quenzal/readme.txt"
-  rm -f "dist/quenzal-$target.zip"
-  (cd "$stage" && cmake -E tar cf "$ROOT/dist/quenzal-$target.zip" --format=zip quenzal)
-  echo "dist/quenzal-$target.zip: $(du -k "dist/quenzal-$target.zip" | cut -f1) KB"
+  sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' tools/windows/readme.txt >"$stage/quenzal/readme.txt"
+  rm -f dist/quenzal-*-"$target".zip
+  zip="dist/quenzal-$version-$target.zip"
+  (cd "$stage" && cmake -E tar cf "$ROOT/$zip" --format=zip quenzal)
+  echo "$zip: $(du -k "$zip" | cut -f1) KB"
 done

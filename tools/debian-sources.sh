@@ -1,7 +1,10 @@
-# Upstream sources of Debian's own packages, for the libraries the cross
-# builds (Windows, the web) make from them. Sourced; the caller sets
-# SOURCES (where the tarballs are kept), SUDO ("" or "sudo") and APT (the
-# apt-get command with its lock timeout).
+# Upstream sources of this Debian release's packages, for the scripts that
+# build static libraries from them (tools/windows/build-deps.sh,
+# tools/linux/build-deps.sh, tools/web/build-deps.sh). Sourced; the caller
+# sets SOURCES (where the tarballs are kept) and SUDO ("sudo" or empty).
+
+# apt waits for a dpkg lock held by someone else instead of failing.
+APT=(apt-get -o DPkg::Lock::Timeout=600)
 
 # apt-get source needs deb-src entries: mirror the binary Debian ones.
 ensure_deb_src() {
@@ -60,4 +63,3 @@ fetch_orig() {
   echo "could not fetch the upstream tarball of $pkg" >&2
   return 1
 }
-

@@ -17,6 +17,7 @@ TEST=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm
   wine64 pulseaudio
   emscripten chromium nodejs npm
+  debootstrap
 )
 case "${1:-test}" in
   run) PACKAGES=("${RUN[@]}") ;;

@@ -13,6 +13,7 @@
 //        the demo's own loop on the playing music; frame rate, render
 //        scale and lag behind the music to stdout
 //   quenzal-render [--size WxH] --info
+//   quenzal-render --version
 // --scale F draws any of them at F of the size (1/4 to 1), stretched.
 #include <stdio.h>
 #include "bench.h"
@@ -21,6 +22,7 @@
 #include "render_options.h"
 #include "render_session.h"   // renderUseScale
 #include "stills.h"
+#include "version.h"
 #include "video_capture.h"
 
 int main(int argc, char **argv)
@@ -47,6 +49,7 @@ int main(int argc, char **argv)
   case RENDER_PLAY: return runPlay(o);
   case RENDER_INFO: return renderInfo(o);
   case RENDER_HELP: printRenderUsage(stdout); return 0;
+  case RENDER_VERSION: printf("quenzal-render %s\n", quenzalVersion()); return 0;
   }
   return 2;
 }

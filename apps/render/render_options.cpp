@@ -21,6 +21,7 @@ void printRenderUsage(FILE *out)
           "                                       rate, render scale over time, lag behind the music\n"
           "  --info                               render targets and meshes\n"
           "  --help                               this list\n"
+          "  --version                            the version of this program\n"
           "  --scale F                            draw at F of the size (1/4 to 1, e.g. 0.5 or 3/8),\n"
           "                                       stretched to the window; default 1\n");
 }
@@ -93,9 +94,10 @@ int parseRenderOptions(int argc, char **argv, RenderOptions *o, char *why, int w
   int modes = 0, stills = 0;
   for (int i = 1; i < argc; i++) {
     const char *a = argv[i];
-    if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
-      // Asked for: the usage alone, whatever else the line holds.
-      o->mode = RENDER_HELP;
+    if (!strcmp(a, "--help") || !strcmp(a, "-h") || !strcmp(a, "--version")) {
+      // Asked for: the usage or the version alone (the first of them),
+      // whatever else the line holds.
+      o->mode = a[2] == 'v' ? RENDER_VERSION : RENDER_HELP;
       return 1;
     }
     if (!strcmp(a, "--info") || !strcmp(a, "--bench") || !strcmp(a, "--play")) {

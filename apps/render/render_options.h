@@ -11,7 +11,8 @@ enum RenderMode {
   RENDER_BENCH,
   RENDER_PLAY,
   RENDER_INFO,
-  RENDER_HELP
+  RENDER_HELP,
+  RENDER_VERSION
 };
 
 struct RenderOptions {

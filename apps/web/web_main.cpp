@@ -18,6 +18,7 @@
 #include "drux_window.h"   // druxScreenWidth, druxScreenHeight
 #include "music.h"         // musicTimeToRow
 #include "show.h"
+#include "version.h"
 
 static struct {
   ShowConfig config;
@@ -72,6 +73,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double webMusicRow(void) { return musicStream ? 
 extern "C" EMSCRIPTEN_KEEPALIVE double webFrameScale(void) { return showLastFrame()->scale; }
 extern "C" EMSCRIPTEN_KEEPALIVE double webFramePeriod(void) { return showLastFrame()->period; }
 extern "C" EMSCRIPTEN_KEEPALIVE int webFramesDrawn(void) { return web.framesDrawn; }
+extern "C" EMSCRIPTEN_KEEPALIVE const char *webVersion(void) { return quenzalVersion(); }
 
 static int usage(void)
 {

@@ -56,6 +56,15 @@ press() {  # WINDOW KEY...
   timeout 10 xdotool key --delay 80 "$@"
 }
 
+# Root-mean-square difference of two screenshots reduced to 32 x 24 region
+# means (0 to 1): the film grain, which changes every frame even while the
+# music stands still, averages out; motion does not.
+motion() {
+  convert "$1" -filter Box -resize '32x24!' "$TMP/m1.png"
+  convert "$2" -filter Box -resize '32x24!' "$TMP/m2.png"
+  compare -metric RMSE "$TMP/m1.png" "$TMP/m2.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+}
+
 app_running() { kill -0 "$APP_PID" 2>/dev/null; }
 app_gone() { ! app_running; }
 

@@ -15,7 +15,6 @@ DEPS=$(cd "$1" && pwd)
 SOURCES=$(cd "$2" && pwd)
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-APT=(apt-get -o DPkg::Lock::Timeout=600)
 . "$(dirname "${BASH_SOURCE[0]}")/../debian-sources.sh"
 # Debian's emscripten loader looks for its node modules here.
 export NODE_PATH=/usr/share/nodejs

@@ -36,9 +36,8 @@ export PKG_CONFIG=pkg-config PKG_CONFIG_LIBDIR=$DEPS/lib/pkgconfig
 unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR CFLAGS CXXFLAGS CPPFLAGS LDFLAGS LIBS
 
 mkdir -p "$DEPS/logs" "$DEPS/stamps"
-
-# apt waits for a dpkg lock held by someone else instead of failing.
-APT=(apt-get -o DPkg::Lock::Timeout=600)
+# APT, ensure_deb_src, orig_tarball, fetch_orig (they use SOURCES, SUDO).
+. "$(dirname "${BASH_SOURCE[0]}")/../debian-sources.sh"
 
 # Host tools, installed only when something has to be built.
 ensure_tools() {
@@ -51,9 +50,6 @@ ensure_tools() {
     $SUDO env DEBIAN_FRONTEND=noninteractive "${APT[@]}" install -y -qq "${missing[@]}"
   fi
 }
-
-# ensure_deb_src, orig_tarball and fetch_orig, shared with the web build.
-. "$(dirname "${BASH_SOURCE[0]}")/../debian-sources.sh"
 
 # Installs tools and fetches the missing tarballs, once; the lock keeps two
 # targets built at the same time from downloading into SOURCES_DIR together.
