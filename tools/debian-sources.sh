@@ -1,7 +1,11 @@
-# Upstream sources of this Debian release's packages, for the scripts that
-# build static libraries from them (tools/windows/build-deps.sh,
+# Static libraries built from this Debian release's source packages, for
+# the scripts of each build (tools/windows/build-deps.sh,
 # tools/linux/build-deps.sh, tools/web/build-deps.sh). Sourced; the caller
-# sets SOURCES (where the tarballs are kept) and SUDO ("sudo" or empty).
+# sets DEPS (where the libraries go: include/, lib/, logs/, stamps/),
+# SOURCES (where the tarballs are kept), SUDO ("sudo" or empty), TOOLS (the
+# host packages a build needs), ALL_LIBS (in build order), SRCPKG (library
+# -> source package), INSTALLED (library -> the files it must leave under
+# DEPS) and a build_LIB function for each, then calls build_all.
 
 # apt waits for a dpkg lock held by someone else instead of failing.
 APT=(apt-get -o DPkg::Lock::Timeout=600)
@@ -62,4 +66,86 @@ fetch_orig() {
   done
   echo "could not fetch the upstream tarball of $pkg" >&2
   return 1
+}
+
+# Installs the Debian packages that are missing.
+ensure_packages() {
+  local p missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    $SUDO "${APT[@]}" update -qq
+    $SUDO env DEBIAN_FRONTEND=noninteractive "${APT[@]}" install -y -qq "${missing[@]}"
+  fi
+}
+
+# Installs the tools and fetches the missing tarballs, once; the lock keeps
+# two builds at the same time from downloading into SOURCES together.
+prepare() {
+  local lib pkg
+  exec 9>"$SOURCES/.lock"
+  flock 9
+  ensure_packages "${TOOLS[@]}"
+  for lib in "${ALL_LIBS[@]}"; do
+    pkg=${SRCPKG[$lib]}
+    [ -n "$(orig_tarball "$pkg")" ] && [ -f "$(orig_tarball "$pkg")" ] && continue
+    ensure_deb_src
+    fetch_orig "$pkg"
+  done
+  exec 9>&-
+}
+
+# A fresh copy of a library's sources to build in; the caller is left there.
+unpack() {
+  local tarball
+  tarball=$(orig_tarball "${SRCPKG[$1]}")
+  echo "unpacking $tarball"
+  rm -rf "$DEPS/build/$1"
+  mkdir -p "$DEPS/build/$1"
+  tar -xf "$tarball" -C "$DEPS/build/$1" --strip-components=1
+  cd "$DEPS/build/$1"
+}
+
+check_installed() {
+  local f absent=0 files
+  read -ra files <<<"${INSTALLED[$1]}"
+  for f in "${files[@]}"; do
+    [ -e "$DEPS/$f" ] || { echo "missing after install: $DEPS/$f"; absent=1; }
+  done
+  return $absent
+}
+
+# Every library not built yet, in order, each with its log; a stamp names
+# the tarball it was built from. FOR says what for in a failure.
+build_all() {  # FOR
+  local lib stamp log start rc
+  mkdir -p "$DEPS/logs" "$DEPS/stamps"
+  for lib in "${ALL_LIBS[@]}"; do
+    stamp=$DEPS/stamps/$lib
+    if [ -f "$stamp" ]; then
+      echo "$lib: already built ($(cat "$stamp"))"
+      continue
+    fi
+    log=$DEPS/logs/$lib.log
+    start=$SECONDS
+    set +e
+    (
+      set -e
+      prepare
+      "build_$lib"
+      check_installed "$lib"
+    ) >"$log" 2>&1
+    rc=$?
+    set -e
+    if [ $rc -ne 0 ]; then
+      echo "$lib: FAILED for $1, end of $log:" >&2
+      tail -n 40 "$log" >&2
+      exit 1
+    fi
+    basename "$(orig_tarball "${SRCPKG[$lib]}")" >"$stamp"
+    rm -rf "$DEPS/build/$lib"
+    echo "$lib: built ($(cat "$stamp"), $((SECONDS - start)) s)"
+  done
+  rmdir "$DEPS/build" 2>/dev/null || true
 }

@@ -7,30 +7,13 @@
 //     between two animation frames.
 // Usage: node tests/web/measure.js BUNDLE [SECONDS [WxH ...]]
 "use strict";
-const fs = require("fs");
-const http = require("http");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
+const {serve, CHROMIUM_ARGS} = require("./serve");
 
 const [bundle, secondsText, ...sizes] = process.argv.slice(2);
 const seconds = Number(secondsText || 30);
-const TYPES = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json"};
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.join(root, path.normalize(name === "/" ? "/index.html" : name));
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, {"Content-Type": TYPES[path.extname(file)] || "application/octet-stream"});
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 function percentile(values, p) {
   const v = values.slice().sort((a, b) => a - b);
@@ -113,9 +96,7 @@ async function measure(browser, base, width, height) {
   const base = "http://127.0.0.1:" + server.address().port;
   const browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium", headless: "new",
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           "--autoplay-policy=no-user-gesture-required", "--disable-background-networking",
-           "--disable-component-update", "--no-first-run"],
+    args: CHROMIUM_ARGS,
   });
   for (const size of sizes.length ? sizes : ["640x360"]) {
     const [w, h] = size.split("x").map(Number);

@@ -11,9 +11,9 @@
 // Prints "ok ..." / "FAIL ..." lines; exit code 1 on any failure.
 "use strict";
 const fs = require("fs");
-const http = require("http");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
+const {serve, CHROMIUM_ARGS} = require("./serve");
 
 const [bundle, missingBundle, expectedFatal, stillDir, ...moments] = process.argv.slice(2);
 let failures = 0;
@@ -22,31 +22,12 @@ const fail = (what) => { console.log("FAIL " + what); failures++; };
 const check = (good, what) => (good ? ok(what) : fail(what));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-const TYPES = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json"};
-
-// A static server for one folder on a free port of 127.0.0.1.
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.join(root, path.normalize(name === "/" ? "/index.html" : name));
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, {"Content-Type": TYPES[path.extname(file)] || "application/octet-stream"});
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 async function launch() {
   return puppeteer.launch({
     executablePath: "/usr/bin/chromium",
     headless: "new",
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           "--autoplay-policy=no-user-gesture-required", "--disable-background-networking",
-           "--disable-component-update", "--no-first-run", "--window-size=640,360"],
+    args: CHROMIUM_ARGS.concat(["--window-size=640,360"]),
   });
 }
 

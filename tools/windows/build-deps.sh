@@ -35,47 +35,11 @@ export CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib
 export PKG_CONFIG=pkg-config PKG_CONFIG_LIBDIR=$DEPS/lib/pkgconfig
 unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR CFLAGS CXXFLAGS CPPFLAGS LDFLAGS LIBS
 
-mkdir -p "$DEPS/logs" "$DEPS/stamps"
-# APT, ensure_deb_src, orig_tarball, fetch_orig (they use SOURCES, SUDO).
+# The tarballs, the tools and the build loop (build_all).
 . "$(dirname "${BASH_SOURCE[0]}")/../debian-sources.sh"
 
 # Host tools, installed only when something has to be built.
-ensure_tools() {
-  local p missing=()
-  for p in "$MINGW_PKG" "binutils-mingw-w64-${ARCH/_/-}" make cmake pkg-config nasm tar bzip2 xz-utils gzip; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    $SUDO "${APT[@]}" update -qq
-    $SUDO env DEBIAN_FRONTEND=noninteractive "${APT[@]}" install -y -qq "${missing[@]}"
-  fi
-}
-
-# Installs tools and fetches the missing tarballs, once; the lock keeps two
-# targets built at the same time from downloading into SOURCES_DIR together.
-prepare() {
-  local lib pkg
-  exec 9>"$SOURCES/.lock"
-  flock 9
-  ensure_tools
-  for lib in "${ALL_LIBS[@]}"; do
-    pkg=${SRCPKG[$lib]}
-    [ -n "$(orig_tarball "$pkg")" ] && [ -f "$(orig_tarball "$pkg")" ] && continue
-    ensure_deb_src
-    fetch_orig "$pkg"
-  done
-  exec 9>&-
-}
-
-unpack() {
-  local tarball
-  tarball=$(orig_tarball "${SRCPKG[$1]}")
-  echo "unpacking $tarball"
-  rm -rf "$DEPS/build/$1"
-  mkdir -p "$DEPS/build/$1"
-  tar -xf "$tarball" -C "$DEPS/build/$1" --strip-components=1
-  cd "$DEPS/build/$1"
-}
+TOOLS=("$MINGW_PKG" "binutils-mingw-w64-${ARCH/_/-}" make cmake pkg-config nasm tar bzip2 xz-utils gzip)
 
 build_zlib() {
   unpack zlib
@@ -153,15 +117,6 @@ CPP
   done
 }
 
-# What each library must have installed.
-check_installed() {
-  local f absent=0 files
-  read -ra files <<<"${INSTALLED[$1]}"
-  for f in "${files[@]}"; do
-    [ -e "$DEPS/$f" ] || { echo "missing after install: $DEPS/$f"; absent=1; }
-  done
-  return $absent
-}
 declare -A INSTALLED=(
   [zlib]="lib/libz.a include/zlib.h include/zconf.h lib/pkgconfig/zlib.pc"
   [libpng]="lib/libpng16.a lib/libpng.a include/png.h include/libpng16/png.h lib/pkgconfig/libpng16.pc"
@@ -169,30 +124,4 @@ declare -A INSTALLED=(
   [mpg123]="lib/libmpg123.a include/mpg123.h include/fmt123.h lib/pkgconfig/libmpg123.pc"
 )
 
-for lib in "${ALL_LIBS[@]}"; do
-  stamp=$DEPS/stamps/$lib
-  if [ -f "$stamp" ]; then
-    echo "$lib: already built ($(cat "$stamp"))"
-    continue
-  fi
-  log=$DEPS/logs/$lib.log
-  start=$SECONDS
-  set +e
-  (
-    set -e
-    prepare
-    "build_$lib"
-    check_installed "$lib"
-  ) >"$log" 2>&1
-  rc=$?
-  set -e
-  if [ $rc -ne 0 ]; then
-    echo "$lib: FAILED for $HOST, end of $log:" >&2
-    tail -n 40 "$log" >&2
-    exit 1
-  fi
-  basename "$(orig_tarball "${SRCPKG[$lib]}")" >"$stamp"
-  rm -rf "$DEPS/build/$lib"
-  echo "$lib: built ($(cat "$stamp"), $((SECONDS - start)) s)"
-done
-rmdir "$DEPS/build" 2>/dev/null || true
+build_all "$HOST"
