@@ -228,10 +228,7 @@ void buildGroupMesh(Loader *L)
   L->model->groups[L->group] = mesh ? mesh : &emptyMesh;   // null only after "malloc fail" under the override
   if (!mesh) return;
   // The display list is made where the messages so far have been shown.
-  if (L->report)
-    druxReportMark(L->report, L->group);
-  else
-    druxMeshUpload(mesh);
+  if (L->report) druxReportMark(L->report, L->group);
 }
 
 // Appends a record; records past the group limit are refused (and dropped under the override).
@@ -439,14 +436,21 @@ int capped(int count) { return count < MAX_RECORDS ? count : MAX_RECORDS; }
 
 }  // namespace
 
-ObjModel *druxLoadOBJ(const char *path, unsigned flags) { return druxParseOBJ(path, flags, nullptr); }
-
 static void uploadGroup(int group, void *model)
 {
   druxMeshUpload(((ObjModel *)model)->groups[group]);
 }
 
-void druxUploadOBJ(ObjModel *model, druxReport *report) { druxReportShow(report, uploadGroup, model); }
+void druxUploadOBJ(ObjModel *model, druxReport *report)
+{
+  if (report) {
+    druxReportShow(report, uploadGroup, model);
+    return;
+  }
+  // The messages were shown as they arose: every group that holds a mesh, in order.
+  for (int g = 0; g < model->groupCount; g++)
+    if (model->groups[g] != &emptyMesh) uploadGroup(g, model);
+}
 
 ObjModel *druxParseOBJ(const char *path, unsigned flags, druxReport *report)
 {

@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   if (!override) __lsan_disable();
   druxFatalJump = &jump;
   if (setjmp(jump) == 0) {
-    ObjModel *model = druxLoadOBJ(path, 0);
+    ObjModel *model = druxParseOBJ(path, 0, nullptr);
+    druxUploadOBJ(model, nullptr);
     if (!model || !model->groups || model->groupCount < 1) fuzzFail("no model");
     for (int g = 0; g < model->groupCount; g++) checkMesh(model->groups[g]);
     freeModel(model);
