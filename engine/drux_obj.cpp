@@ -227,6 +227,7 @@ void buildGroupMesh(Loader *L)
                                   L->report);
   L->model->groups[L->group] = mesh ? mesh : &emptyMesh;   // null only after "malloc fail" under the override
   if (!mesh) return;
+  druxMeshSetSource(mesh, L->path);
   // The display list is made where the messages so far have been shown.
   if (L->report) druxReportMark(L->report, L->group);
 }

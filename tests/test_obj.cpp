@@ -8,6 +8,7 @@
 #include "drux_core.h"
 #include "drux_file.h"
 #include "drux_gl.h"
+#include "drux_mesh.h"
 #include "drux_obj.h"
 #include "drux_report.h"
 #include "gl_context.h"
@@ -346,6 +347,31 @@ TEST(ObjLoader, ReportedFatalEndsTheProgramAtTheUpload)
         druxUploadOBJ(model, &report);
       },
       ::testing::ExitedWithCode(1), "parsed\nstep\nDRUX error: OBJ face refers to a missing record in .*line 15");
+}
+
+// Every mesh knows the file it came from, for the messages about it; a path
+// longer than the record keeps its end, where the file's name is.
+TEST(ObjLoader, MeshesNameTheirFile)
+{
+  const int room = DRUX_MESH_SOURCE - 1;
+  std::string dirLength = writeFile("x", "");
+  dirLength.pop_back();   // the directory and its "/"
+  struct Case { const char *name; std::string file; bool whole; };
+  const Case cases[] = {
+      {"short", "named.obj", true},
+      {"as long as the record", std::string(room - dirLength.size() - 4, 'a') + ".obj", true},
+      {"longer", std::string(room - dirLength.size() + 16, 'b') + ".obj", false},
+  };
+  for (const Case &c : cases) {
+    std::string path = writeFile(c.file.c_str(), twoGroups);
+    ObjModel *model = druxParseOBJ(path.c_str(), 0, nullptr);
+    std::string expected = c.whole ? path : "..." + path.substr(path.size() - (room - 3));
+    ASSERT_EQ(expected.size() <= (size_t)room, true) << c.name;
+    for (int g = 0; g < model->groupCount; g++) {
+      EXPECT_EQ(std::string(model->groups[g]->source), expected) << c.name;
+      EXPECT_EQ(std::string(druxMeshSource(model->groups[g])), expected) << c.name;
+    }
+  }
 }
 
 namespace {
