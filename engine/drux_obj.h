@@ -10,4 +10,8 @@
 // where its mark is; with a null report it makes them all, in group order.
 struct druxReport;
 ObjModel *druxParseOBJ(const char *path, unsigned flags, druxReport *report);
+// The parse of a file's bytes already in memory (`size` of them at `data`),
+// which druxParseOBJ reads; `path` names them in messages and meshes.
+ObjModel *druxParseOBJData(const char *path, const unsigned char *data, int size, unsigned flags,
+                           druxReport *report);
 void druxUploadOBJ(ObjModel *model, druxReport *report);

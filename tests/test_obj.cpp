@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <filesystem>  // removing the fixture directory at exit
 #include <string>
 #include <vector>
@@ -371,6 +372,25 @@ TEST(ObjLoader, MeshesNameTheirFile)
       EXPECT_EQ(std::string(model->groups[g]->source), expected) << c.name;
       EXPECT_EQ(std::string(druxMeshSource(model->groups[g])), expected) << c.name;
     }
+  }
+}
+
+// The parse of bytes in memory is the parse of the file: druxParseOBJ reads
+// the file and runs it. The bytes need no terminator.
+TEST(ObjLoader, BytesInMemoryParseAsTheirFile)
+{
+  std::string text = std::string(twoGroups) + "g c\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 9 10 11\n# end without newline";
+  ObjModel *fromFile = druxParseOBJ(writeFile("memory.obj", text).c_str(), 0, nullptr);
+  std::vector<unsigned char> bytes(text.begin(), text.end());
+  ObjModel *fromMemory = druxParseOBJData("in memory", bytes.data(), (int)bytes.size(), 0, nullptr);
+  ASSERT_EQ(fromMemory->groupCount, fromFile->groupCount);
+  for (int g = 0; g < fromFile->groupCount; g++) {
+    const Mesh *a = fromFile->groups[g], *b = fromMemory->groups[g];
+    ASSERT_EQ(b->vertexCount, a->vertexCount) << g;
+    ASSERT_EQ(b->triangleCount, a->triangleCount) << g;
+    EXPECT_EQ(memcmp(b->positions, a->positions, sizeof(float) * 3 * a->vertexCount), 0) << g;
+    EXPECT_EQ(memcmp(b->triangles, a->triangles, sizeof(unsigned) * 3 * a->triangleCount), 0) << g;
+    EXPECT_STREQ(b->source, "in memory") << g;
   }
 }
 
