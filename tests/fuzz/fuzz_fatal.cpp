@@ -14,7 +14,7 @@
 // looking for a leak, and after a thousand of those stop looking at all.
 namespace {
 
-constexpr size_t SLOTS = 1 << 16;   // a power of two
+constexpr size_t SLOTS = 1 << 14;   // a power of two; small enough to stay in the cache
 constexpr int MOST_LIVE = (int)(SLOTS / 2);
 
 struct Slot {
@@ -123,6 +123,8 @@ void stopTracking(int freeLive)
 int fuzzRunLoader(void (*call)(void *context), void *context, FuzzLeftovers leftovers)
 {
   jmp_buf jump;
+  // Under the override no fatal ends the call: nothing to track.
+  if (druxOverride()) leftovers = FUZZ_KEEP_LEFTOVERS;
   if (leftovers == FUZZ_FREE_LEFTOVERS) startTracking();
   druxFatalJump = &jump;
   volatile int returned = 0;

@@ -84,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   druxReport report{};
   if (reported) d.report = &report;
   fuzzSetOverride(override);
-  // The decoder closes the file before any message, so a fatal's leftovers can go.
-  if (!fuzzRunLoader(decode, &d, FUZZ_FREE_LEFTOVERS)) {
+  // The decoder closes the file before any message, so a fatal's leftovers
+  // can go; into a report the decoding always ends.
+  if (!fuzzRunLoader(decode, &d, reported ? FUZZ_KEEP_LEFTOVERS : FUZZ_FREE_LEFTOVERS)) {
     if (override || reported) fuzzFail("a fatal ended the decoding under the override or into a report");
     fuzzSetOverride(0);
     return 0;

@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   fuzzSetOverride(override);
   druxReport report{};
   Parse p = {data + 1, (int)size - 1, reported ? &report : nullptr, nullptr};
-  // A fatal in the middle of the parse leaves its buffers, as the exit it stands for would.
-  if (!fuzzRunLoader(parse, &p, FUZZ_FREE_LEFTOVERS)) {
+  // A fatal in the middle of the parse leaves its buffers, as the exit it
+  // stands for would; into a report the parse always ends.
+  if (!fuzzRunLoader(parse, &p, reported ? FUZZ_KEEP_LEFTOVERS : FUZZ_FREE_LEFTOVERS)) {
     if (override || reported) fuzzFail("a fatal ended the parse under the override or into a report");
     fuzzSetOverride(0);
     return 0;

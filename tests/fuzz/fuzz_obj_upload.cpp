@@ -72,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   fuzzSetOverride(override);
   druxReport report{};
   Load l = {path, reported ? &report : nullptr, nullptr};
-  // The parse makes no GL object, so a fatal's leftovers can go.
-  if (!fuzzRunLoader(parse, &l, FUZZ_FREE_LEFTOVERS)) {
+  // The parse makes no GL object, so a fatal's leftovers can go; into a
+  // report the parse always ends.
+  if (!fuzzRunLoader(parse, &l, reported ? FUZZ_KEEP_LEFTOVERS : FUZZ_FREE_LEFTOVERS)) {
     if (override || reported) fuzzFail("a fatal ended the parse under the override or into a report");
     fuzzSetOverride(0);
     return 0;
