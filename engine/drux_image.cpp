@@ -229,11 +229,27 @@ Texture *druxImageTexture(Texture *texture, druxImage *image, unsigned flags)
     if (flags & TEX_NOMIPMAP)
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba);
     else
-      gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba);
+      druxGluMipmaps(width, height, image->rgba);
   }
   // The driver holds its own copy now.
   free(image->rgba);
   image->rgba = nullptr;
   druxLoadingStep();
   return texture;
+}
+
+void druxGluMipmaps(int width, int height, const unsigned char *rgba)
+{
+  auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+  if (powerOfTwo(width) && powerOfTwo(height)) {
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return;
+  }
+  size_t bytes = (size_t)width * height * 4;
+  unsigned char *spare = (unsigned char *)druxMalloc(bytes + 4);
+  if (!spare) return;   // under the override: the texture stays empty
+  memcpy(spare, rgba, bytes);
+  memset(spare + bytes, 0, 4);
+  gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, spare);
+  free(spare);
 }

@@ -32,3 +32,9 @@ druxImage druxTextureImage(const char *colourPath, const char *alphaPath, druxRe
 druxImage druxTextureImageKeep(const char *colourPath, const char *alphaPath, druxReport *report,
                                unsigned char **colourRGB);
 Texture *druxImageTexture(Texture *texture, druxImage *image, unsigned flags);
+
+// gluBuild2DMipmaps of an RGBA8 image into the bound 2D texture. GLU's
+// scaler reads one texel past the last row (of weight 0) when it rescales
+// an image whose width is a power of two and whose height is not; an image
+// GLU rescales goes to it from a copy with that texel to spare.
+void druxGluMipmaps(int width, int height, const unsigned char *rgba);

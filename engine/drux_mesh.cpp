@@ -156,6 +156,24 @@ Mesh *druxCreateMesh(unsigned *triangles, float *positions, float *texcoords,
                            triangleCount, 0, flags);
 }
 
+void druxMeshSetSource(Mesh *mesh, const char *path)
+{
+  const size_t room = sizeof(mesh->source) - 1;
+  size_t length = path ? strlen(path) : 0;
+  if (length <= room) {
+    memcpy(mesh->source, path ? path : "", length + 1);
+    return;
+  }
+  // The end of a path names the file, so that is the part kept.
+  memcpy(mesh->source, "...", 3);
+  memcpy(mesh->source + 3, path + length - (room - 3), room - 3 + 1);
+}
+
+const char *druxMeshSource(const Mesh *mesh)
+{
+  return mesh && mesh->source[0] ? mesh->source : "a generated mesh";
+}
+
 void druxMeshReleaseArrays(Mesh *mesh)
 {
   if (!mesh) return;

@@ -27,5 +27,11 @@ void druxMeshUpload(Mesh *mesh);
 // counts and the centre stay).
 void druxMeshReleaseArrays(Mesh *mesh);
 
+// Where a mesh came from, for its messages: the file's name is kept in
+// mesh->source (a longer one by its last characters, after "...");
+// druxMeshSource gives it, or "a generated mesh" for a mesh made by code.
+void druxMeshSetSource(Mesh *mesh, const char *path);
+const char *druxMeshSource(const Mesh *mesh);
+
 Mesh *druxBox(float halfSize, unsigned flags);
 Mesh *druxSphere(int slices, int stacks, unsigned flags);

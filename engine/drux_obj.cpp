@@ -46,23 +46,19 @@ int readLine(Reader *r)
   char *line = r->line;
   // Only what the last line wrote needs clearing: the rest is still zero.
   memset(line, 0, (size_t)r->used);
-  r->used = 0;
-  int n = 0;
-  for (;;) {
-    if (r->pos >= r->size) return 0;
-    unsigned char c = r->data[r->pos++];
-    if (c == '\n') return 1;
-    if (n >= MAX_LINE) {
-      druxReportFatal(r->report, "OBJ line too long!");
-      // Override: keep the first 998 characters and skip the rest of the line.
-      while (r->pos < r->size && r->data[r->pos] != '\n') r->pos++;
-      if (r->pos >= r->size) return 0;
-      r->pos++;
-      return 1;
-    }
-    line[n++] = (char)c;
-    r->used = n;
+  const unsigned char *start = r->data + r->pos;
+  const unsigned char *end = (const unsigned char *)memchr(start, '\n', (size_t)(r->size - r->pos));
+  int length = end ? (int)(end - start) : r->size - r->pos;
+  r->used = length < MAX_LINE ? length : MAX_LINE;
+  memcpy(line, start, (size_t)r->used);
+  // Override: a longer line keeps its first 998 characters.
+  if (length > MAX_LINE) druxReportFatal(r->report, "OBJ line too long!");
+  if (!end) {
+    r->pos = r->size;
+    return 0;
   }
+  r->pos += length + 1;
+  return 1;
 }
 
 Kind lineKind(const char *line)
@@ -227,11 +223,9 @@ void buildGroupMesh(Loader *L)
                                   L->report);
   L->model->groups[L->group] = mesh ? mesh : &emptyMesh;   // null only after "malloc fail" under the override
   if (!mesh) return;
+  druxMeshSetSource(mesh, L->path);
   // The display list is made where the messages so far have been shown.
-  if (L->report)
-    druxReportMark(L->report, L->group);
-  else
-    druxMeshUpload(mesh);
+  if (L->report) druxReportMark(L->report, L->group);
 }
 
 // Appends a record; records past the group limit are refused (and dropped under the override).
@@ -439,21 +433,35 @@ int capped(int count) { return count < MAX_RECORDS ? count : MAX_RECORDS; }
 
 }  // namespace
 
-ObjModel *druxLoadOBJ(const char *path, unsigned flags) { return druxParseOBJ(path, flags, nullptr); }
-
 static void uploadGroup(int group, void *model)
 {
   druxMeshUpload(((ObjModel *)model)->groups[group]);
 }
 
-void druxUploadOBJ(ObjModel *model, druxReport *report) { druxReportShow(report, uploadGroup, model); }
+void druxUploadOBJ(ObjModel *model, druxReport *report)
+{
+  if (report) {
+    druxReportShow(report, uploadGroup, model);
+    return;
+  }
+  // The messages were shown as they arose: every group that holds a mesh, in order.
+  for (int g = 0; g < model->groupCount; g++)
+    if (model->groups[g] != &emptyMesh) uploadGroup(g, model);
+}
 
 ObjModel *druxParseOBJ(const char *path, unsigned flags, druxReport *report)
 {
   int size = 0;
   unsigned char *data = druxReportReadFile(report, path, &size);
   druxReportFileSize(report, path);
-  Reader readerRecord = {data, data ? size : 0, 0, report, {0}, 0};
+  ObjModel *model = druxParseOBJData(path, data, data ? size : 0, flags, report);
+  free(data);
+  return model;
+}
+
+ObjModel *druxParseOBJData(const char *path, const unsigned char *data, int size, unsigned flags, druxReport *report)
+{
+  Reader readerRecord = {data, size, 0, report, {0}, 0};
   Reader *reader = &readerRecord;
 
   Loader L;
@@ -474,7 +482,6 @@ ObjModel *druxParseOBJ(const char *path, unsigned flags, druxReport *report)
   if (!model || !groups) {   // override after a failed allocation: an empty one-group model
     static Mesh *emptyGroups[1] = {&emptyMesh};
     static ObjModel emptyModel = {1, emptyGroups};
-    free(data);
     free(L.blocks);
     free(model);
     free(groups);
@@ -567,6 +574,5 @@ ObjModel *druxParseOBJ(const char *path, unsigned flags, druxReport *report)
   free(L.posLast);
   free(L.posCount);
   free(L.blocks);
-  free(data);
   return model;
 }

@@ -2,14 +2,16 @@
 #pragma once
 #include "drux_types.h"
 
-ObjModel *druxLoadOBJ(const char *path, unsigned flags);
-
-// druxLoadOBJ in two halves, so the reading can run on a loader thread:
-// druxParseOBJ makes every group's mesh record, centre and normals, with
-// its messages and a mark for each finished group in `report`; then the
-// main thread's druxUploadOBJ shows the messages and makes each group's
-// display list (one loading step each) where its mark is. With a null
-// report druxParseOBJ is druxLoadOBJ.
+// Loaded in two halves, so the reading can run on a loader thread:
+// druxParseOBJ (no GL) makes every group's mesh record, centre and normals;
+// its messages go to `report` with a mark for each finished group (null:
+// shown at once). Then on the main thread druxUploadOBJ shows the report's
+// messages and makes each group's display list (one loading step each)
+// where its mark is; with a null report it makes them all, in group order.
 struct druxReport;
 ObjModel *druxParseOBJ(const char *path, unsigned flags, druxReport *report);
+// The parse of a file's bytes already in memory (`size` of them at `data`),
+// which druxParseOBJ reads; `path` names them in messages and meshes.
+ObjModel *druxParseOBJData(const char *path, const unsigned char *data, int size, unsigned flags,
+                           druxReport *report);
 void druxUploadOBJ(ObjModel *model, druxReport *report);

@@ -7,6 +7,7 @@
 #include "drux_loadbar.h"
 #include "drux_gl.h"
 #include "drux_math.h"
+#include "drux_mesh.h"
 #include "drux_particles.h"
 #include "drux_report.h"
 #include "drux_rng.h"
@@ -70,11 +71,11 @@ int druxSampleSurface(const Mesh *mesh, float density, int fixedCount, float **p
         v = 1.0f - v;
       }
       if (total == DRUX_MAX_PARTICLES) {
-        // The count grows with the surface: say where it ran out, and of what.
+        // The count grows with the surface: say where it ran out, in which mesh, and of what.
         druxReportFatalf(report,
-                         "oh shite, ran out of bling: more than %d points at triangle %d of %d "
+                         "oh shite, ran out of bling: more than %d points at triangle %d of %d in %s "
                          "(the points grow with the surface area; a smaller or simpler mesh fits)",
-                         DRUX_MAX_PARTICLES, t + 1, mesh->triangleCount);
+                         DRUX_MAX_PARTICLES, t + 1, mesh->triangleCount, druxMeshSource(mesh));
         full = 1;   // override: the run stops at the cap
         break;
       }

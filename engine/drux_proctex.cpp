@@ -7,6 +7,7 @@
 #include "drux_core.h"
 #include "drux_loadbar.h"
 #include "drux_gl.h"
+#include "drux_image.h"   // druxGluMipmaps
 #include "drux_math.h"
 #include "drux_proctex.h"
 #include "drux_report.h"
@@ -144,7 +145,7 @@ Texture *druxTexelTexture(int width, int height, unsigned char *rgba, unsigned f
     else if (engineChain)
       druxBuildMipmaps(width, height, rgba);
     else
-      gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      druxGluMipmaps(width, height, rgba);
   }
   druxLoadingStep();
   free(rgba);

@@ -73,6 +73,9 @@ struct druxCamera {
   float roll;       // degrees
 };
 
+// Room for the name of a mesh's file, for messages about the mesh.
+constexpr int DRUX_MESH_SOURCE = 256;
+
 struct Mesh {
   unsigned list;            // display list drawing the whole mesh
   int vertexCount;
@@ -85,6 +88,7 @@ struct Mesh {
   unsigned *positionTriangles;  // triangleCount * 3 or null
   unsigned *seamPairs;          // seamPairCount * 2 or null
   int seamPairCount;
+  char source[DRUX_MESH_SOURCE];  // the file it was read from; "" when made by code
 };
 
 struct ObjModel {

@@ -15,7 +15,7 @@
 #include <jpeglib.h>  // decoding directly keeps the file checks free of the engine
 #include "drux_font.h"       // druxFontMeasure
 #include "drux_image.h"      // druxReadJPEG
-#include "drux_obj.h"        // druxLoadOBJ
+#include "drux_obj.h"        // druxParseOBJ
 #include "drux_particles.h"  // sampleMeshSurface
 #include "drux_types.h"
 #include "gl_context.h"
@@ -340,7 +340,7 @@ TEST(ArtEngine, FontMeasureTakesEveryCell) {
 
 TEST(ArtEngine, LogoLoadsAsOneGroupAndScattersItsParticles) {
   ASSERT_TRUE(testOpenGL(64, 36));
-  ObjModel *model = druxLoadOBJ("data/quenzal-logo-text2.obj", 0);
+  ObjModel *model = druxParseOBJ("data/quenzal-logo-text2.obj", 0, nullptr);
   ASSERT_NE(model, nullptr);
   ASSERT_EQ(model->groupCount, 1);
   const Mesh *mesh = model->groups[0];

@@ -3,6 +3,8 @@
 #include <jpeglib.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <filesystem>  // removing the fixture directory at exit
 #include <functional>
 #include <string>
@@ -171,6 +173,44 @@ TEST(Images, NonPowerOfTwoColourImageKeepsItsSizeInTheRecord)
   GLint level1 = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1);
   EXPECT_GT(level1, 0) << "a mipmap chain was built";
+}
+
+namespace {
+
+// The image ends right before a page that cannot be read, so any read past
+// it ends the process. Exits 0 once the chain is made.
+void chainFromGuardedImage(int width, int height)
+{
+  ensureGL();
+  size_t bytes = (size_t)width * height * 4, page = (size_t)sysconf(_SC_PAGESIZE);
+  size_t span = (bytes + page - 1) / page * page;
+  unsigned char *m =
+      (unsigned char *)mmap(nullptr, span + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  mprotect(m + span, page, PROT_NONE);
+  unsigned char *rgba = m + span - bytes;
+  for (size_t i = 0; i < bytes; i++) rgba[i] = (unsigned char)(i * 7);
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  druxGluMipmaps(width, height, rgba);
+  GLint level1 = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1);
+  exit(level1 > 0 ? 0 : 2);   // 2: no chain
+}
+
+}  // namespace
+
+// Found by fuzzing: a 16 x 3 JPEG crashed druxLoadTexture inside
+// gluBuild2DMipmaps, whose scaler reads one texel past the last row when the
+// width is a power of two and the height is not.
+TEST(Images, GluChainsNeverReadPastTheImage)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Size { int width, height; };
+  const Size sizes[] = {{16, 3}, {1, 3}, {8, 5}, {64, 100}, {4, 33}, {3, 16}, {17, 9}, {16, 16}};
+  for (const Size &s : sizes)
+    EXPECT_EXIT(chainFromGuardedImage(s.width, s.height), ::testing::ExitedWithCode(0), "")
+        << s.width << " x " << s.height;
 }
 
 // Print and scanner files: CMYK and YCCK, with and without Adobe's

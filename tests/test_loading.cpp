@@ -187,7 +187,7 @@ TEST_F(Loading, TargetsCarryOnlyTheBuffersTheFrameUses)
 TEST_F(Loading, ParticlesAndNoiseAreTheSequentialOnes)
 {
   druxRandState = startState;
-  ObjModel *model = druxLoadOBJ("data/quenzal-logo-text2.obj", 0);
+  ObjModel *model = druxParseOBJ("data/quenzal-logo-text2.obj", 0, nullptr);
   ASSERT_EQ(model->groupCount, logoModel->groupCount);
   const Mesh *logo = logoModel->groups[0], *fresh = model->groups[0];
   EXPECT_EQ(logo->vertexCount, fresh->vertexCount);

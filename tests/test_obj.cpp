@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <filesystem>  // removing the fixture directory at exit
 #include <string>
 #include <vector>
 #include "drux_core.h"
 #include "drux_file.h"
+#include "drux_gl.h"
+#include "drux_mesh.h"
 #include "drux_obj.h"
+#include "drux_report.h"
 #include "gl_context.h"
 
 namespace {
@@ -38,7 +42,7 @@ ObjModel *loadWithOverride(const std::string &path, std::string *messages)
 {
   setenv("FUCK_DRUX", "1", 1);
   ::testing::internal::CaptureStderr();
-  ObjModel *model = druxLoadOBJ(path.c_str(), 0);
+  ObjModel *model = druxParseOBJ(path.c_str(), 0, nullptr);
   *messages = ::testing::internal::GetCapturedStderr();
   unsetenv("FUCK_DRUX");
   return model;
@@ -67,11 +71,8 @@ const char *twoGroups =
 
 TEST(ObjLoader, GroupsUseFileWideIndices)
 {
-  ensureGL();
-  int steps = druxLoadingCount;
-  ObjModel *model = druxLoadOBJ(writeFile("groups.obj", twoGroups).c_str(), 0);
+  ObjModel *model = druxParseOBJ(writeFile("groups.obj", twoGroups).c_str(), 0, nullptr);
   ASSERT_EQ(model->groupCount, 2);
-  EXPECT_EQ(druxLoadingCount, steps + 2) << "one loading step per mesh";
   for (int g = 0; g < 2; g++) {
     const Mesh *m = model->groups[g];
     ASSERT_EQ(m->vertexCount, 4);
@@ -88,7 +89,6 @@ TEST(ObjLoader, GroupsUseFileWideIndices)
 
 TEST(ObjLoader, SharedCornersAndSeams)
 {
-  ensureGL();
   // Position 2 is used with texture coordinates 1 and 3: one seam pair.
   const char *text =
       "g seam\n"
@@ -97,7 +97,7 @@ TEST(ObjLoader, SharedCornersAndSeams)
       "f 1/1 2/2 3/3\n"
       "f 1/1 3/3 4/4\n"
       "f 2/4 3/3 4/4\n";
-  ObjModel *model = druxLoadOBJ(writeFile("seam.obj", text).c_str(), 0);
+  ObjModel *model = druxParseOBJ(writeFile("seam.obj", text).c_str(), 0, nullptr);
   const Mesh *m = model->groups[0];
   ASSERT_EQ(m->vertexCount, 5);
   ASSERT_EQ(m->triangleCount, 3);
@@ -120,7 +120,6 @@ TEST(ObjLoader, SharedCornersAndSeams)
 
 TEST(ObjLoader, LineEndingsFaceCornersAndTrailingRecords)
 {
-  ensureGL();
   struct Case { const char *name; std::string text; int groups, vertices, triangles; };
   std::string crlf;
   for (const char *c = twoGroups; *c; c++) {
@@ -140,7 +139,7 @@ TEST(ObjLoader, LineEndingsFaceCornersAndTrailingRecords)
       {"ignored.obj", "# c\no thing\ng a\ns 1\nusemtl m\nv 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 3\nl 1 2\n", 1, 3, 1},
   };
   for (const Case &c : cases) {
-    ObjModel *model = druxLoadOBJ(writeFile(c.name, c.text).c_str(), 0);
+    ObjModel *model = druxParseOBJ(writeFile(c.name, c.text).c_str(), 0, nullptr);
     ASSERT_EQ(model->groupCount, c.groups) << c.name;
     const Mesh *m = model->groups[0];
     EXPECT_EQ(m->vertexCount, c.vertices) << c.name;
@@ -181,7 +180,6 @@ std::string polygon(int corners)
 // another form than the group's records suggest, leading zeros.
 TEST(ObjLoader, FacesOfEveryForm)
 {
-  ensureGL();
   struct Case {
     const char *name;
     std::string text;
@@ -226,7 +224,6 @@ TEST(ObjLoader, FacesOfEveryForm)
 // A file of quads loads as the same surface as the file of its triangles.
 TEST(ObjLoader, QuadsMakeTheSameSurfaceAsTheirTriangles)
 {
-  ensureGL();
   std::string triangles;
   const char *q = boxQuads;
   while (*q) {
@@ -236,8 +233,8 @@ TEST(ObjLoader, QuadsMakeTheSameSurfaceAsTheirTriangles)
     triangles += "f " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(d) + "\n";
     q += n;
   }
-  ObjModel *fromQuads = druxLoadOBJ(writeFile("box-quads.obj", std::string("g b\n") + boxPositions + boxQuads).c_str(), 0);
-  ObjModel *fromTriangles = druxLoadOBJ(writeFile("box-triangles.obj", std::string("g b\n") + boxPositions + triangles).c_str(), 0);
+  ObjModel *fromQuads = druxParseOBJ(writeFile("box-quads.obj", std::string("g b\n") + boxPositions + boxQuads).c_str(), 0, nullptr);
+  ObjModel *fromTriangles = druxParseOBJ(writeFile("box-triangles.obj", std::string("g b\n") + boxPositions + triangles).c_str(), 0, nullptr);
   const Mesh *a = fromQuads->groups[0], *b = fromTriangles->groups[0];
   ASSERT_EQ(a->triangleCount, b->triangleCount);
   ASSERT_EQ(a->vertexCount, b->vertexCount);
@@ -250,9 +247,8 @@ TEST(ObjLoader, QuadsMakeTheSameSurfaceAsTheirTriangles)
 
 TEST(ObjLoader, NormalsFromTheFileArriveUnchanged)
 {
-  ensureGL();
   const char *text = "g n\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 2\nvn 0 3 0\nf 1//1 2//2 3//1\n";
-  ObjModel *model = druxLoadOBJ(writeFile("normals.obj", text).c_str(), 0);
+  ObjModel *model = druxParseOBJ(writeFile("normals.obj", text).c_str(), 0, nullptr);
   const Mesh *m = model->groups[0];
   ASSERT_EQ(m->vertexCount, 3);
   EXPECT_EQ(m->texcoords, nullptr);
@@ -262,10 +258,9 @@ TEST(ObjLoader, NormalsFromTheFileArriveUnchanged)
 
 TEST(ObjLoader, NoGroupLineWarnsOnceAndGivesOneGroup)
 {
-  ensureGL();
   std::string path = writeFile("nogroups.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   ::testing::internal::CaptureStderr();
-  ObjModel *model = druxLoadOBJ(path.c_str(), 0);
+  ObjModel *model = druxParseOBJ(path.c_str(), 0, nullptr);
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(model->groupCount, 1);
   EXPECT_EQ(model->groups[0]->triangleCount, 1);
@@ -275,14 +270,127 @@ TEST(ObjLoader, NoGroupLineWarnsOnceAndGivesOneGroup)
 
 TEST(ObjLoader, MoreGroupLinesThanBlocksLeaveEmptyEntries)
 {
-  ensureGL();
-  ObjModel *model = druxLoadOBJ(writeFile("extra-g.obj", "g a\ng b\ng c\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n").c_str(), 0);
+  ObjModel *model = druxParseOBJ(writeFile("extra-g.obj", "g a\ng b\ng c\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n").c_str(), 0, nullptr);
   ASSERT_EQ(model->groupCount, 3);
   EXPECT_EQ(model->groups[0]->triangleCount, 1);
   for (int g = 1; g < 3; g++) {
     ASSERT_NE(model->groups[g], nullptr);
     EXPECT_EQ(model->groups[g]->vertexCount, 0);
     EXPECT_EQ(model->groups[g]->triangleCount, 0);
+  }
+}
+
+namespace {
+
+// Two blocks under three "g" lines, the second with a face that refers to a
+// missing record: a message between the two meshes, and an empty third entry.
+const char *faultInSecondGroup =
+    "g first\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3\nf 1 3 4\n"
+    "g second\ng third\nv 5 0 0\nv 6 0 0\nv 6 1 0\nv 5 1 0\nf 5 6 7\nf 5 6 9\nf 5 7 8\n";
+
+void stepToStderr(int) { fprintf(stderr, "step\n"); }
+
+}  // namespace
+
+// The parse makes no display list and no loading step; the upload makes one
+// of each for every group with a mesh. With a report the messages wait for
+// the upload and come between the steps where they arose; without one they
+// were shown during the parse.
+TEST(ObjLoader, UploadMakesOneListPerMeshWhereItsMarkIs)
+{
+  ensureGL();
+  std::string path = writeFile("upload.obj", faultInSecondGroup);
+  std::string message = "DRUX error: OBJ face refers to a missing record in " + path + ", line 15: f 5 6 9\n";
+  struct Case { const char *name; bool report; std::string duringParse, duringUpload; };
+  const Case cases[] = {
+      {"messages at once", false, message, "step\nstep\n"},
+      {"messages in a report", true, "", "step\n" + message + "step\n"},
+  };
+  druxLoadingHook = stepToStderr;
+  setenv("FUCK_DRUX", "1", 1);
+  for (const Case &c : cases) {
+    druxReport report{};
+    int steps = druxLoadingCount;
+    ::testing::internal::CaptureStderr();
+    ObjModel *model = druxParseOBJ(path.c_str(), 0, c.report ? &report : nullptr);
+    std::string parsed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(parsed, c.duringParse) << c.name;
+    EXPECT_EQ(druxLoadingCount, steps) << c.name << ": a step before the upload";
+    ASSERT_EQ(model->groupCount, 3) << c.name;
+    for (int g = 0; g < 3; g++) EXPECT_EQ(model->groups[g]->list, 0u) << c.name << ": a list before the upload";
+    ::testing::internal::CaptureStderr();
+    druxUploadOBJ(model, c.report ? &report : nullptr);
+    std::string uploaded = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(uploaded, c.duringUpload) << c.name;
+    EXPECT_EQ(druxLoadingCount, steps + 2) << c.name;
+    for (int g = 0; g < 2; g++) EXPECT_TRUE(glIsList(model->groups[g]->list)) << c.name << ", group " << g;
+    EXPECT_EQ(model->groups[2]->triangleCount, 0) << c.name;
+    EXPECT_EQ(model->groups[2]->list, 0u) << c.name << ": the empty entry got a list";
+    druxReportFree(&report);
+  }
+  unsetenv("FUCK_DRUX");
+  druxLoadingHook = nullptr;
+}
+
+// With a report the parse never ends the program: the first fatal message
+// does, when the upload shows it after the meshes before it.
+TEST(ObjLoader, ReportedFatalEndsTheProgramAtTheUpload)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string path = writeFile("fatal-later.obj", faultInSecondGroup);
+  EXPECT_EXIT(
+      {
+        ensureGL();
+        druxReport report{};
+        ObjModel *model = druxParseOBJ(path.c_str(), 0, &report);
+        fprintf(stderr, "parsed\n");
+        druxLoadingHook = stepToStderr;
+        druxUploadOBJ(model, &report);
+      },
+      ::testing::ExitedWithCode(1), "parsed\nstep\nDRUX error: OBJ face refers to a missing record in .*line 15");
+}
+
+// Every mesh knows the file it came from, for the messages about it; a path
+// longer than the record keeps its end, where the file's name is.
+TEST(ObjLoader, MeshesNameTheirFile)
+{
+  const int room = DRUX_MESH_SOURCE - 1;
+  std::string dirLength = writeFile("x", "");
+  dirLength.pop_back();   // the directory and its "/"
+  struct Case { const char *name; std::string file; bool whole; };
+  const Case cases[] = {
+      {"short", "named.obj", true},
+      {"as long as the record", std::string(room - dirLength.size() - 4, 'a') + ".obj", true},
+      {"longer", std::string(room - dirLength.size() + 16, 'b') + ".obj", false},
+  };
+  for (const Case &c : cases) {
+    std::string path = writeFile(c.file.c_str(), twoGroups);
+    ObjModel *model = druxParseOBJ(path.c_str(), 0, nullptr);
+    std::string expected = c.whole ? path : "..." + path.substr(path.size() - (room - 3));
+    ASSERT_EQ(expected.size() <= (size_t)room, true) << c.name;
+    for (int g = 0; g < model->groupCount; g++) {
+      EXPECT_EQ(std::string(model->groups[g]->source), expected) << c.name;
+      EXPECT_EQ(std::string(druxMeshSource(model->groups[g])), expected) << c.name;
+    }
+  }
+}
+
+// The parse of bytes in memory is the parse of the file: druxParseOBJ reads
+// the file and runs it. The bytes need no terminator.
+TEST(ObjLoader, BytesInMemoryParseAsTheirFile)
+{
+  std::string text = std::string(twoGroups) + "g c\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 9 10 11\n# end without newline";
+  ObjModel *fromFile = druxParseOBJ(writeFile("memory.obj", text).c_str(), 0, nullptr);
+  std::vector<unsigned char> bytes(text.begin(), text.end());
+  ObjModel *fromMemory = druxParseOBJData("in memory", bytes.data(), (int)bytes.size(), 0, nullptr);
+  ASSERT_EQ(fromMemory->groupCount, fromFile->groupCount);
+  for (int g = 0; g < fromFile->groupCount; g++) {
+    const Mesh *a = fromFile->groups[g], *b = fromMemory->groups[g];
+    ASSERT_EQ(b->vertexCount, a->vertexCount) << g;
+    ASSERT_EQ(b->triangleCount, a->triangleCount) << g;
+    EXPECT_EQ(memcmp(b->positions, a->positions, sizeof(float) * 3 * a->vertexCount), 0) << g;
+    EXPECT_EQ(memcmp(b->triangles, a->triangles, sizeof(unsigned) * 3 * a->triangleCount), 0) << g;
+    EXPECT_STREQ(b->source, "in memory") << g;
   }
 }
 
@@ -325,20 +433,14 @@ TEST(ObjLoaderLimits, FatalWithoutTheOverride)
   };
   for (const Case &c : cases) {
     std::string path = c.name == std::string("missing.obj") ? c.text : writeFile(c.name, c.text);
-    EXPECT_EXIT(
-        {
-          ensureGL();
-          druxLoadOBJ(path.c_str(), 0);
-        },
-        ::testing::ExitedWithCode(1), c.message)
+    EXPECT_EXIT(druxParseOBJ(path.c_str(), 0, nullptr), ::testing::ExitedWithCode(1), c.message)
         << c.name;
   }
 }
 
 TEST(ObjLoaderLimits, LineOf998CharactersIsAccepted)
 {
-  ensureGL();
-  ObjModel *model = druxLoadOBJ(writeFile("998.obj", longLine(998)).c_str(), 0);
+  ObjModel *model = druxParseOBJ(writeFile("998.obj", longLine(998)).c_str(), 0, nullptr);
   EXPECT_EQ(model->groups[0]->triangleCount, 1);
 }
 
@@ -346,7 +448,6 @@ TEST(ObjLoaderLimits, LineOf998CharactersIsAccepted)
 // stays inside its capacities and returns a usable model.
 TEST(ObjLoaderLimits, OverrideReportsAndStaysInBounds)
 {
-  ensureGL();
   struct Case {
     const char *name;
     std::string text;
@@ -398,7 +499,6 @@ TEST(ObjLoaderLimits, OverrideReportsAndStaysInBounds)
 
 TEST(ObjLoaderLimits, TriangleLimitUnderTheOverride)
 {
-  ensureGL();
   std::string text = "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\n" + repeat("f 1 2 3\n", 2000001);
   std::string err;
   ObjModel *model = loadWithOverride(writeFile("triangles.obj", text), &err);

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
+#include <stdio.h>
+#include <unistd.h>  // rmdir
+#include <string>
 #include <vector>
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_math.h"
+#include "drux_obj.h"
 #include "drux_particles.h"
 #include "gl_context.h"
 
@@ -102,10 +106,49 @@ TEST(SurfaceSampling, CapStopsTheRunUnderTheOverride)
   unsetenv("FUCK_DRUX");
   EXPECT_EQ(count, DRUX_MAX_PARTICLES);
   // The second triangle's sampling reaches the cap.
-  EXPECT_EQ(err, "DRUX error: oh shite, ran out of bling: more than 1048576 points at triangle 2 of 2 (the points "
-                 "grow with the surface area; a smaller or simpler mesh fits)\n");
+  EXPECT_EQ(err, "DRUX error: oh shite, ran out of bling: more than 1048576 points at triangle 2 of 2 in a generated "
+                 "mesh (the points grow with the surface area; a smaller or simpler mesh fits)\n");
   free(positions);
   free(normals);
+}
+
+// A mesh read from a file names that file when it runs out: any OBJ can
+// (a 12-triangle cube of side 20 asks for millions of points at the demo's
+// density), and the demo's own logo names its own.
+TEST(SurfaceSampling, CapMessageNamesTheMeshFile)
+{
+  char dir[] = "/tmp/quenzal-particles-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string cube = std::string(dir) + "/big-cube.obj";
+  FILE *f = fopen(cube.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("g cube\nv 0 0 0\nv 20 0 0\nv 20 20 0\nv 0 20 0\nv 0 0 20\nv 20 0 20\nv 20 20 20\nv 0 20 20\n"
+        "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n", f);
+  fclose(f);
+  struct Case { std::string path; int fixedCount; };
+  const Case cases[] = {
+      {cube, 0},                                       // by its surface, as the demo samples
+      {"data/quenzal-logo-text2.obj", DRUX_MAX_PARTICLES + 1},
+  };
+  setenv("FUCK_DRUX", "1", 1);
+  for (const Case &c : cases) {
+    ObjModel *model = druxParseOBJ(c.path.c_str(), 0, nullptr);
+    const Mesh *mesh = model->groups[0];
+    float *positions = nullptr, *normals = nullptr;
+    int count = 0;
+    ::testing::internal::CaptureStderr();
+    sampleMeshSurface(mesh, 4096.0f, c.fixedCount, &positions, &normals, &count, 0, 0, 1);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count, DRUX_MAX_PARTICLES) << c.path;
+    EXPECT_EQ(err, "DRUX error: oh shite, ran out of bling: more than 1048576 points at triangle 1 of " +
+                       std::to_string(mesh->triangleCount) + " in " + c.path +
+                       " (the points grow with the surface area; a smaller or simpler mesh fits)\n");
+    free(positions);
+    free(normals);
+  }
+  unsetenv("FUCK_DRUX");
+  remove(cube.c_str());
+  rmdir(dir);
 }
 
 TEST(ParticleTexture, TexelLayoutAndCoordinates)

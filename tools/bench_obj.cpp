@@ -106,7 +106,8 @@ int main(void)
   peakBytes = liveBytes;
   struct timespec t0, t1;
   clock_gettime(CLOCK_MONOTONIC, &t0);
-  ObjModel *model = druxLoadOBJ(path, 0);
+  ObjModel *model = druxParseOBJ(path, 0, nullptr);
+  druxUploadOBJ(model, nullptr);
   clock_gettime(CLOCK_MONOTONIC, &t1);
   long after = peakKiB();
   long long heapPeak = peakBytes - heapBefore, heapKept = liveBytes - heapBefore;

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (ASan + UBSan, clang) in build-fuzz/ and runs
 # one target or all of them, one at a time, each for SECONDS.
-#   tools/fuzz.sh [all|track|obj|jpeg|ext|editor] [SECONDS]     (default: all 60)
+#   tools/fuzz.sh [all|TARGET] [SECONDS]     (default: all 60)
+# Targets: track, obj_parse, obj_upload, jpeg_decode, jpeg_texture, ext,
+# editor. The readers of OBJ and JPEG files are fuzzed twice: alone, without
+# GL (obj_parse, jpeg_decode: thousands of inputs a second), and with the
+# GL upload after them (obj_upload, jpeg_texture: slower).
 # Seeds are made fresh into build-fuzz/seeds/; what a run learns stays in
 # build-fuzz/corpus/, crashing inputs in build-fuzz/artifacts/, logs in
 # build-fuzz/logs/. Exit status 1 when a target found something.
@@ -10,10 +14,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 which="${1:-all}"
 seconds="${2:-60}"
+all_targets=(track obj_parse obj_upload jpeg_decode jpeg_texture ext editor)
+usage="usage: tools/fuzz.sh [all|$(IFS='|'; echo "${all_targets[*]}")] [SECONDS]"
 case "$which" in
-  all) targets=(track obj jpeg ext editor) ;;
-  track|obj|jpeg|ext|editor) targets=("$which") ;;
-  *) echo "usage: tools/fuzz.sh [all|track|obj|jpeg|ext|editor] [SECONDS]" >&2; exit 2 ;;
+  all) targets=("${all_targets[@]}") ;;
+  track|obj_parse|obj_upload|jpeg_decode|jpeg_texture|ext|editor) targets=("$which") ;;
+  *) echo "$usage" >&2; exit 2 ;;
 esac
 
 # clang and its libFuzzer runtime, only for fuzzing (not needed by ./test.sh).
@@ -37,7 +43,8 @@ cmake --build $B -j2 --target fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") >$
 rm -rf $B/seeds
 $B/tests/fuzz/fuzz_seeds . $B/seeds
 
-declare -A maxlen=([track]=4096 [obj]=8192 [jpeg]=65536 [ext]=4096 [editor]=4096)
+declare -A maxlen=([track]=4096 [obj_parse]=8192 [obj_upload]=8192 [jpeg_decode]=65536 [jpeg_texture]=65536
+                   [ext]=4096 [editor]=4096)
 unset DISPLAY
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"

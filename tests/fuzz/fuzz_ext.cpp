@@ -5,6 +5,7 @@
 #include <string.h>
 #include "drux_ext.h"
 #include "drux_gl.h"
+#include "fuzz_gl.h"
 #include "fuzz_support.h"
 
 namespace {

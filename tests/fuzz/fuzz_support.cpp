@@ -3,10 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
-#include <jpeglib.h>
 #include <sanitizer/common_interface_defs.h>
-#include "drux_core.h"
-#include "gl_context.h"
 
 namespace {
 
@@ -50,16 +47,6 @@ void fuzzSetOverride(int on)
     unsetenv("FUCK_DRUX");
 }
 
-void fuzzOpenGL(void)
-{
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("LP_NUM_THREADS", "1", 0);   // one core per fuzzer
-  unsetenv("DISPLAY");
-  if (!testOpenGL(64, 36)) fuzzFail("no GL context");
-  druxLoadingDone = 1;
-}
-
 void fuzzFail(const char *what)
 {
   fprintf(stderr, "FUZZ INVARIANT BROKEN: %s\n", what);
@@ -69,34 +56,4 @@ void fuzzFail(const char *what)
   snprintf(summary, sizeof(summary), "FUZZ INVARIANT BROKEN: %s", what);
   __sanitizer_report_error_summary(summary);
   abort();
-}
-
-size_t fuzzMakeJPEG(int width, int height, int components, int progressive, unsigned char **out)
-{
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned long size = 0;
-  *out = nullptr;
-  jpeg_mem_dest(&info, out, &size);
-  info.image_width = (JDIMENSION)width;
-  info.image_height = (JDIMENSION)height;
-  info.input_components = components;
-  // 4 components: CMYK, as print files hold it.
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 80, TRUE);
-  if (progressive) jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  unsigned char *row = (unsigned char *)malloc((size_t)width * components);
-  while (info.next_scanline < info.image_height) {
-    // A diagonal gradient, so every block has detail to code.
-    for (int x = 0; x < width * components; x++) row[x] = (unsigned char)(x * 7 + info.next_scanline * 13);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  free(row);
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  return (size_t)size;
 }
