@@ -76,6 +76,20 @@ void logoLight(float t, float out[3])
   out[2] = (float)(1024.0 * (0.25 * sin(PI * t) + 0.75));
 }
 
+SkyParams skyParams(float t, float intro)
+{
+  SkyParams s;
+  s.scale[0] = (float)(4000.0 + 4000.0 * (0.5 + 0.5 * sin(2.0 * PI * t)));
+  s.scale[1] = (float)(2000.0 + 6000.0 * (0.5 + 0.5 * sin(PI * t)));
+  s.scale[2] = 8000.0f;
+  s.tilt = (float)(30.0 * sin(0.5 * PI * t));
+  s.spin = 90.0f * t;
+  s.colour[0] = (float)((0.925 - 0.075 * sin(8.0 * PI * t)) * intro);
+  s.colour[1] = (float)((0.75 + 0.25 * sin(2.0 * PI * t)) * intro);
+  s.colour[2] = (float)((0.875 + 0.125 * cos(4.0 * PI * t)) * intro);
+  return s;
+}
+
 FloorArgs floorArgs(float t)
 {
   if (t < 4.25f) return {0, 0.0f, 0};

@@ -17,6 +17,15 @@ float flicker(float t);
 // L3: light position of the logo program.
 void logoLight(float t, float out[3]);
 
+// The star sphere: its stretch, its tilt about x and spin about -z in
+// degrees, and its colour, dark until the intro is done.
+struct SkyParams {
+  float scale[3];
+  float tilt, spin;
+  float colour[3];
+};
+SkyParams skyParams(float t, float intro);
+
 // Arguments of the block floor for demo time t; 0 when the floor is not drawn.
 struct FloorArgs {
   int draw;

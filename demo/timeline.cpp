@@ -78,13 +78,12 @@ static float sceneStage(float t, double row, float intro)
   stageDone("floor");
 
   // Star sphere, seen from inside.
+  SkyParams sky = skyParams(t, intro);
   glPushMatrix();
-  glScalef((float)(4000.0 + 4000.0 * (0.5 + 0.5 * sin(2.0 * PI * t))),
-           (float)(2000.0 + 6000.0 * (0.5 + 0.5 * sin(PI * t))), 8000.0f);
-  glRotatef((float)(30.0 * sin(0.5 * PI * t)), 1.0f, 0.0f, 0.0f);
-  glRotatef(90.0f * t, 0.0f, 0.0f, -1.0f);
-  glColor3f((float)((0.925 - 0.075 * sin(8.0 * PI * t)) * intro), (float)((0.75 + 0.25 * sin(2.0 * PI * t)) * intro),
-            (float)((0.875 + 0.125 * cos(4.0 * PI * t)) * intro));
+  glScalef(sky.scale[0], sky.scale[1], sky.scale[2]);
+  glRotatef(sky.tilt, 1.0f, 0.0f, 0.0f);
+  glRotatef(sky.spin, 0.0f, 0.0f, -1.0f);
+  glColor3f(sky.colour[0], sky.colour[1], sky.colour[2]);
   glUseProgramObjectARB(basicTunkkiProgram);
   druxBindSampler(basicTunkkiProgram, "coltex", starsTexture->name, 1, GL_TEXTURE_2D, 0);
   druxDrawMesh(sphereMesh, DRUX_NOCULL);

@@ -1,4 +1,5 @@
-// The timeline's envelopes as numbers at the schedule's boundaries.
+// The timeline's envelopes as numbers at the schedule's boundaries and
+// between them.
 #include <gtest/gtest.h>
 #include <math.h>
 #include "envelopes.h"
@@ -167,6 +168,101 @@ TEST(Envelopes, GlowAndGlitchParameters)
   EXPECT_NEAR(shaken.sinpow / calm.sinpow, 61.0f, 1e-3f);
   EXPECT_EQ(shaken.linepow, calm.linepow);
   EXPECT_NEAR(dstruktParams(0.0f, 0.0f).colorsep, 0.0f, 1e-6f);
+}
+
+// Between the cuts: points where each sine or cosine stands at a value of
+// its own (not 0 or 1, where a wrong frequency or phase often agrees), so
+// a changed multiplier or a sine for a cosine shows.
+struct CurveCase {
+  const char *what;
+  float (*value)(float t);
+  float t, expected;
+  double tolerance = 0;   // beyond the relative 2e-5
+};
+
+float lightX(float t) { float L[3]; logoLight(t, L); return L[0]; }
+float lightY(float t) { float L[3]; logoLight(t, L); return L[1]; }
+float lightZ(float t) { float L[3]; logoLight(t, L); return L[2]; }
+float blockPow(float t) { return dstruktParams(t, 0.0f).blockpow; }
+float sinPow(float t) { return dstruktParams(t, 0.0f).sinpow; }
+float linePow(float t) { return dstruktParams(t, 0.0f).linepow; }
+float colourSep(float t) { return dstruktParams(t, 0.0f).colorsep; }
+float skyWidth(float t) { return skyParams(t, 1.0f).scale[0]; }
+float skyHeight(float t) { return skyParams(t, 1.0f).scale[1]; }
+float skyTilt(float t) { return skyParams(t, 1.0f).tilt; }
+float skySpin(float t) { return skyParams(t, 1.0f).spin; }
+float skyRed(float t) { return skyParams(t, 1.0f).colour[0]; }
+float skyGreen(float t) { return skyParams(t, 1.0f).colour[1]; }
+float skyBlue(float t) { return skyParams(t, 1.0f).colour[2]; }
+float flickerAt(float t) { return flicker(t); }
+float pulseAt(float t) { return beatPulse(t); }
+float introAt(float t) { return introProgress(t, 0.0f); }
+
+const double s1 = 0.38268343236508977;   // sin(PI / 8)
+const double s2 = 0.70710678118654752;   // sin(PI / 4)
+const double s3 = 0.92387953251128674;   // sin(3 PI / 8)
+const double s4 = 0.86602540378443865;   // sin(PI / 3)
+
+const CurveCase curveCases[] = {
+  {"light x, 1024 sin(3 PI t)", lightX, 1.0f / 6.0f, 1024.0f},
+  {"light x", lightX, 0.25f, (float)(1024.0 * s2)},
+  {"light y, 512 sin(2 PI t)", lightY, 1.0f / 6.0f, (float)(512.0 * s4)},
+  {"light y", lightY, 0.25f, 512.0f},
+  {"light z, 1024 (sin(PI t) / 4 + 3 / 4)", lightZ, 1.0f / 6.0f, 896.0f},
+  {"light z", lightZ, 0.25f, (float)(1024.0 * (0.25 * s2 + 0.75))},
+  {"block glitch, 1e-4 (sin(3 PI t) + 1)", blockPow, 1.0f / 24.0f, (float)(1e-4 * (s1 + 1.0))},
+  {"block glitch", blockPow, 1.0f / 12.0f, (float)(1e-4 * (s2 + 1.0))},
+  {"wave glitch, 1e-3 (cos(6 PI t) + 1)", sinPow, 1.0f / 24.0f, (float)(1e-3 * (s2 + 1.0))},
+  {"wave glitch", sinPow, 1.0f / 12.0f, 1e-3f},
+  {"line glitch, 1e-4 (1 - sin(9 PI t))", linePow, 1.0f / 24.0f, (float)(1e-4 * (1.0 - s3))},
+  {"line glitch", linePow, 1.0f / 12.0f, (float)(1e-4 * (1.0 - s2))},
+  {"colour separation, 5 - 5 cos(12 PI t)", colourSep, 1.0f / 24.0f, 5.0f},
+  {"colour separation", colourSep, 1.0f / 12.0f, 10.0f},
+  {"colour separation", colourSep, 1.0f / 48.0f, (float)(5.0 - 5.0 * s2)},
+  {"sky width, 4000 + 4000 (sin(2 PI t) + 1) / 2", skyWidth, 1.0f / 12.0f, 7000.0f},
+  {"sky width", skyWidth, 0.125f, (float)(6000.0 + 2000.0 * s2)},
+  {"sky height, 2000 + 6000 (sin(PI t) + 1) / 2", skyHeight, 1.0f / 6.0f, 6500.0f},
+  {"sky tilt, 30 sin(PI t / 2)", skyTilt, 1.0f / 3.0f, 15.0f},
+  {"sky spin, 90 t", skySpin, 2.5f, 225.0f},
+  {"sky red, 0.925 - 0.075 sin(8 PI t)", skyRed, 1.0f / 48.0f, (float)(0.925 - 0.075 * 0.5)},
+  {"sky red", skyRed, 1.0f / 16.0f, 0.85f},
+  {"sky green, 0.75 + 0.25 sin(2 PI t)", skyGreen, 1.0f / 12.0f, 0.875f},
+  {"sky blue, 0.875 + 0.125 cos(4 PI t)", skyBlue, 1.0f / 12.0f, 0.9375f},
+  {"sky blue", skyBlue, 1.0f / 16.0f, (float)(0.875 + 0.125 * s2)},
+  // Late in the show the engine's PI, 1e-5 short, moves 8 PI t by 1.6e-3.
+  {"flicker, (3 / 4 + sin(8 PI t) / 4) / 2", flickerAt, 18.53125f, (float)(0.5 * (0.75 + 0.25 * s2)), 3e-4},
+  {"flicker", flickerAt, 20.0f + 1.0f / 48.0f, (float)(0.5 * (0.75 + 0.25 * 0.5)), 3e-4},
+  {"pulse, a quarter into a beat", pulseAt, 10.015625f, 0.75f},
+  {"intro, (t / 4.25)^8", introAt, 3.4f, 0.16777216f},
+};
+
+TEST(Envelopes, CurvesBetweenTheirCutPoints)
+{
+  for (const CurveCase &c : curveCases) {
+    SCOPED_TRACE(testing::Message() << c.what << " at t = " << c.t);
+    EXPECT_NEAR(c.value(c.t), c.expected, 2e-5 * fabs(c.expected) + 1e-9 + c.tolerance);
+  }
+  // The sky's colour waits for the intro.
+  SkyParams dark = skyParams(0.3f, 0.0f), half = skyParams(0.3f, 0.5f), full = skyParams(0.3f, 1.0f);
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(dark.colour[i], 0.0f);
+    EXPECT_FLOAT_EQ(half.colour[i], 0.5f * full.colour[i]);
+  }
+}
+
+// The glow's weights and tints with the intro half way (where p and p
+// squared differ) and the music between its ends.
+TEST(Envelopes, GlowBetweenItsEnds)
+{
+  GlowParams g = glowParams(10.0f, 0.5f, 0.5f, 0.25f, 1.0f);
+  EXPECT_FLOAT_EQ(g.a1, 0.4125f);
+  EXPECT_FLOAT_EQ(g.a2, 0.75f);
+  EXPECT_FLOAT_EQ(g.g1, 0.5f * 3.0f * 0.75f + 0.75f + 0.45f + 0.25f);
+  EXPECT_FLOAT_EQ(g.g2, 0.5f * (25.0f * 0.75f + 0.35f) + 0.275f + 0.25f);
+  // The music's level counts up to 2 and no further.
+  EXPECT_FLOAT_EQ(glowParams(10.0f, 0.5f, 0.0f, 0.0f, 3.0f).g1, 3.0f * 0.75f + 0.45f);
+  // In the intro the gate opens with the music and the fourth power of p.
+  EXPECT_FLOAT_EQ(glowParams(2.0f, 0.5f, 0.0f, 0.0f, 1.0f).a1, 0.4125f * (0.4f - 0.2f + 0.5f * 0.0625f));
 }
 
 }  // namespace

@@ -318,8 +318,11 @@ TEST_F(ImageFailures, HeadersClaimingHugeImagesAreRefusedBeforeAllocating)
       {8, 8193, true, side},
       {4097, 4097, true, " \\(16785409 pixels in all, at most 16777216\\)"},
       {8192, 2049, true, " \\(16785408 pixels in all, at most 16777216\\)"},
+      // At the limit on either side, and at the pixel limit either way round.
       {8192, 8, false, ""},
+      {8, 8192, false, ""},
       {8192, 2048, false, ""},
+      {2048, 8192, false, ""},
       {2048, 1024, false, ""},
   };
   std::string small = writeJpeg("small.jpg", 8, 8, 3, gradient);

@@ -101,9 +101,16 @@ TEST_F(MusicClock, PauseFreezesAndResumeContinues)
 {
   platChannelPlay(musicStream, 0);
   SDL_Delay(200);
+  // The pause holds the row being heard, not the one the device has been
+  // handed (a block or two ahead, 0.2 to 0.45 rows here).
+  double t0 = platWallSeconds();
+  double before = musicRow(musicStream);
   key(WM_KEYDOWN, VK_SPACE);
-  EXPECT_FALSE(musicIsPlaying(musicStream));
   double a = musicRow(musicStream);
+  double between = (platWallSeconds() - t0) * 28.0 / 3.0;
+  EXPECT_FALSE(musicIsPlaying(musicStream));
+  EXPECT_GE(a, before);
+  EXPECT_LE(a - before, between + 0.1) << "the pause jumped ahead";
   SDL_Delay(150);
   EXPECT_EQ(musicRow(musicStream), a);
   key(WM_KEYDOWN, VK_SPACE);

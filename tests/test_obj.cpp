@@ -256,6 +256,39 @@ TEST(ObjLoader, NormalsFromTheFileArriveUnchanged)
   for (int i = 0; i < 9; i++) EXPECT_EQ(m->normals[i], expected[i]) << i;
 }
 
+// A corner without a texture coordinate or normal, in a face before its
+// group's first record of that kind, reads zeros: never what the group
+// before left in the loader.
+TEST(ObjLoader, CornersBeforeTheGroupsFirstRecordReadZerosNotTheGroupBefore)
+{
+  struct Case {
+    const char *name, *records;   // two records of the kind, the later one last in the first group
+    const char *corners;          // the second group's face that gives them
+    int attribute;                // 0: texture coordinates, 1: normals
+  };
+  const Case cases[] = {
+      {"texcoords.obj", "vt 0.25 0.75\nvt 0.5 0.125\n", "f 4/3 5/3 6/3\n", 0},
+      {"normals.obj", "vn 0 0 1\nvn 0 1 0\n", "f 4//3 5//3 6//3\n", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = std::string("g first\nv 0 0 0\nv 1 0 0\nv 0 1 0\n") + c.records +
+                              (c.attribute ? "f 1//1 2//2 3//1\n" : "f 1/1 2/2 3/1\n");
+    // The second group's first face comes before its own record.
+    const std::string second = std::string("g second\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n") +
+                               (c.attribute ? "vn 1 0 0\n" : "vt 1 1\n") + c.corners;
+    ObjModel *model = druxParseOBJ(writeFile(c.name, first + second).c_str(), 0, nullptr);
+    ASSERT_EQ(model->groupCount, 2);
+    const Mesh *m = model->groups[1];
+    const float *values = c.attribute ? m->normals : m->texcoords;
+    ASSERT_NE(values, nullptr);
+    // Both faces use each position with the group's record 0, so they share
+    // their three corners, made by the first face.
+    ASSERT_EQ(m->vertexCount, 3);
+    for (int i = 0; i < m->vertexCount * 3; i++) EXPECT_EQ(values[i], 0.0f) << "element " << i;
+  }
+}
+
 TEST(ObjLoader, NoGroupLineWarnsOnceAndGivesOneGroup)
 {
   std::string path = writeFile("nogroups.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");

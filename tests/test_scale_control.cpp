@@ -132,6 +132,54 @@ TEST(ScaleControl, DecisionsWaitForAFullWindowAtTheNewStep)
   EXPECT_EQ(c.step, DRUX_SCALE_STEPS - 1);
 }
 
+// From full size to the step that 22 frames a second (0.045 s) calls for:
+// 0.75, whose guess is within 36 a second where 0.875's is not.
+void downToThreeQuarters(druxScaleControl *c)
+{
+  druxScaleControlReset(c, 0);
+  for (int i = 0; i < DRUX_SCALE_WINDOW; i++) druxScaleControlFeed(c, 0.045);
+  ASSERT_EQ(druxScaleControlScale(c), 0.75f);
+}
+
+// The hold before a step up counts a stalled frame (the machine asleep, the
+// window dragged) as one second at most, so a stall does not stand in for
+// two seconds of frames at the new step.
+TEST(ScaleControl, AStallCountsAsOneSecondOfTheHold)
+{
+  const double stalls[] = {1.0, 5.0, 3600.0};
+  for (double stall : stalls) {
+    SCOPED_TRACE(testing::Message() << "a stall of " << stall << " s");
+    druxScaleControl c;
+    downToThreeQuarters(&c);
+    EXPECT_EQ(druxScaleControlFeed(&c, stall), 0);
+    // Fast frames from here: the step up waits for the other second.
+    int firstChange = -1;
+    for (int i = 0; i < 200 && firstChange < 0; i++)
+      if (druxScaleControlFeed(&c, 0.01)) firstChange = i;
+    EXPECT_GE(firstChange, 98) << "stepped up before two seconds had passed";
+    EXPECT_LE(firstChange, 100);
+    EXPECT_EQ(druxScaleControlScale(&c), 0.875f);
+  }
+}
+
+// Frames whose median is faster than 30 a second but whose guess for the
+// step above is slower than 36: the band where a steady load settles. At
+// 0.75 a median of 0.0225 s guesses 0.0306 s at 0.875.
+TEST(ScaleControl, ALoadBetweenTheThresholdsHoldsItsStep)
+{
+  druxScaleControl c;
+  downToThreeQuarters(&c);
+  for (int i = 0; i < 3000; i++) ASSERT_EQ(druxScaleControlFeed(&c, 0.0225), 0) << "frame " << i;
+  EXPECT_EQ(druxScaleControlScale(&c), 0.75f);
+  // A little faster and the guess is within 36: the hold long over, up it
+  // goes once the window's median has turned.
+  int firstChange = -1;
+  for (int i = 0; i < DRUX_SCALE_WINDOW && firstChange < 0; i++)
+    if (druxScaleControlFeed(&c, 0.019)) firstChange = i;
+  EXPECT_GE(firstChange, 0);
+  EXPECT_EQ(druxScaleControlScale(&c), 0.875f);
+}
+
 TEST(ScaleControl, PinningMidRunGoesBackToFullSize)
 {
   druxScaleControl c;

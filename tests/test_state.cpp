@@ -1,8 +1,10 @@
 // Render-state presets read back from a real context: druxState per flag
-// word, druxState2D, druxReset with its clears, push/pop, the colour quad,
-// the cameras and the textured quad.
+// word, druxState2D, druxReset with its clears, push/pop of every saved
+// group, the colour quad, the cameras and the textured quad.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <string.h>
+#include <vector>
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_state.h"
@@ -294,6 +296,135 @@ TEST_F(State, PushPopRestoresMostButNotTheBlendFunction)
   glGetFloatv(GL_MODELVIEW_MATRIX, m);
   EXPECT_FLOAT_EQ(m[13], 3.0f);
   glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+// What each group druxPushAll saves: a state of it is pushed, another is
+// set, and the pop gives the first back. A group left out of the push
+// keeps the second state.
+struct SavedGroup {
+  const char *name;
+  void (*set)(int k);   // two different states, k = 0 or 1
+  std::vector<float> (*read)();
+};
+
+std::vector<float> floats(std::initializer_list<GLenum> names)
+{
+  std::vector<float> out;
+  for (GLenum n : names) {
+    GLfloat v[4] = {-7, -7, -7, -7};
+    glGetFloatv(n, v);
+    out.insert(out.end(), v, v + 4);
+  }
+  return out;
+}
+
+const SavedGroup savedGroups[] = {
+  {"current", [](int k) { glColor4f(k ? 0.25f : 1.0f, 0.5f, 0.0f, 1.0f); },
+   [] { return floats({GL_CURRENT_COLOR}); }},
+  {"point", [](int k) { glPointSize(k ? 7.0f : 2.0f); }, [] { return floats({GL_POINT_SIZE}); }},
+  {"polygon",
+   [](int k) {
+     glFrontFace(k ? GL_CW : GL_CCW);
+     glPolygonOffset(k ? 2.0f : 0.0f, 1.0f);
+   },
+   [] { return floats({GL_FRONT_FACE, GL_POLYGON_OFFSET_FACTOR}); }},
+  {"polygon stipple",
+   [](int k) {
+     GLubyte pattern[128];
+     memset(pattern, k ? 0x55 : 0xFF, sizeof(pattern));
+     glPolygonStipple(pattern);
+   },
+   [] {
+     GLubyte pattern[128] = {};
+     glGetPolygonStipple(pattern);
+     return std::vector<float>(pattern, pattern + 4);
+   }},
+  {"pixel mode", [](int k) { glPixelTransferf(GL_RED_SCALE, k ? 0.5f : 1.0f); },
+   [] { return floats({GL_RED_SCALE}); }},
+  {"lighting",
+   [](int k) {
+     glShadeModel(k ? GL_FLAT : GL_SMOOTH);
+     const GLfloat diffuse[4] = {k ? 0.25f : 1.0f, 1, 1, 1};
+     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+   },
+   [] {
+     std::vector<float> v = floats({GL_SHADE_MODEL});
+     GLfloat diffuse[4];
+     glGetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+     v.insert(v.end(), diffuse, diffuse + 4);
+     return v;
+   }},
+  {"fog",
+   [](int k) {
+     glFogf(GL_FOG_DENSITY, k ? 0.125f : 1.0f);
+     glFogi(GL_FOG_MODE, k ? GL_LINEAR : GL_EXP);
+     const GLfloat colour[4] = {k ? 1.0f : 0.0f, 0, 0, 0};
+     glFogfv(GL_FOG_COLOR, colour);
+   },
+   [] { return floats({GL_FOG_DENSITY, GL_FOG_MODE, GL_FOG_COLOR}); }},
+  {"depth buffer",
+   [](int k) {
+     glDepthFunc(k ? GL_GREATER : GL_LEQUAL);
+     glDepthMask(k ? GL_FALSE : GL_TRUE);
+     glClearDepth(k ? 0.5 : 1.0);
+   },
+   [] { return floats({GL_DEPTH_FUNC, GL_DEPTH_WRITEMASK, GL_DEPTH_CLEAR_VALUE}); }},
+  {"accumulation buffer", [](int k) { glClearAccum(k ? 0.5f : 0.0f, 0, 0, 0); },
+   [] { return floats({GL_ACCUM_CLEAR_VALUE}); }},
+  {"stencil buffer",
+   [](int k) {
+     glStencilFunc(k ? GL_EQUAL : GL_ALWAYS, 0, 0xFF);
+     glClearStencil(k ? 1 : 0);
+   },
+   [] { return floats({GL_STENCIL_FUNC, GL_STENCIL_CLEAR_VALUE}); }},
+  {"viewport",
+   [](int k) {
+     glViewport(k ? 3 : 0, 0, k ? 20 : W, H);
+     glDepthRange(k ? 0.25 : 0.0, 1.0);
+   },
+   [] { return floats({GL_VIEWPORT, GL_DEPTH_RANGE}); }},
+  {"enable",
+   [](int k) {
+     for (GLenum e : {GL_LIGHTING, GL_FOG, GL_SCISSOR_TEST, GL_NORMALIZE}) (k ? glEnable : glDisable)(e);
+   },
+   [] {
+     std::vector<float> v;
+     for (GLenum e : {GL_LIGHTING, GL_FOG, GL_SCISSOR_TEST, GL_NORMALIZE}) v.push_back(glIsEnabled(e));
+     return v;
+   }},
+  {"hint", [](int k) { glHint(GL_FOG_HINT, k ? GL_NICEST : GL_FASTEST); }, [] { return floats({GL_FOG_HINT}); }},
+  {"list", [](int k) { glListBase(k ? 40 : 0); }, [] { return floats({GL_LIST_BASE}); }},
+  {"texture",
+   [](int k) {
+     static GLuint names[2];
+     if (!names[0]) glGenTextures(2, names);
+     glBindTexture(GL_TEXTURE_2D, names[k]);
+     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, k ? GL_SPHERE_MAP : GL_OBJECT_LINEAR);
+   },
+   [] {
+     std::vector<float> v = floats({GL_TEXTURE_BINDING_2D});
+     GLint mode = 0;
+     glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
+     v.push_back((float)mode);
+     return v;
+   }},
+};
+
+TEST_F(State, PushPopGivesBackEverySavedGroup)
+{
+  for (const SavedGroup &g : savedGroups) {
+    SCOPED_TRACE(g.name);
+    g.set(0);
+    const std::vector<float> pushed = g.read();
+    g.set(1);
+    ASSERT_NE(g.read(), pushed) << "the two states read alike";
+    g.set(0);
+    druxPushAll();
+    g.set(1);
+    druxPopAll();
+    EXPECT_EQ(g.read(), pushed);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  }
 }
 
 TEST_F(State, ColorQuadIsDepthTestedUnlessNoDepth)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <cmath>
+#include <malloc.h>   // malloc_usable_size
 #include <stdio.h>
 #include <string.h>
 #include <string>
@@ -155,6 +156,7 @@ TEST_F(SyncFiles, ReadsWellFormedAndDamagedFiles)
   const Case cases[] = {
       {"well formed", file(3, three), 3},
       {"count larger than the file", file(1000000, three), 3},
+      {"count far beyond any file", file(INT32_MAX, three), 3},
       {"negative count", file(-7, three), 0},
       {"file cut inside the last key", cut, 2},
       {"shorter than the count field", {1, 2}, 0},
@@ -169,6 +171,13 @@ TEST_F(SyncFiles, ReadsWellFormedAndDamagedFiles)
     EXPECT_EQ(sync_load_track(&t, path.c_str()), 1) << c.what;
     EXPECT_EQ(t.num_keys, c.keys) << c.what;
     for (int i = 1; i < t.num_keys; i++) EXPECT_LT(t.keys[i - 1].row, t.keys[i].row) << c.what;
+    // Memory for the keys the file can hold, never for what its count
+    // claims. Measured on the block itself, so a claim the machine would
+    // grant (overcommit) fails here as surely as one it refuses.
+    size_t keysInFile = c.bytes.size() < 4 ? 0 : (c.bytes.size() - 4) / 9;
+    if (t.keys) {
+      EXPECT_LE(malloc_usable_size(t.keys), sizeof(track_key) * keysInFile + 2 * sizeof(void *)) << c.what;
+    }
     // Lookups stay defined everywhere.
     for (double row = -10; row < 40; row += 0.75) EXPECT_FALSE(std::isnan(sync_get_value(&t, row))) << c.what;
     free(t.keys);
