@@ -15,13 +15,12 @@
 #include <string>
 #include <vector>
 #include "fake_sync_editor.h"
+#include "override.h"
 #include "sync.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-double now(void) { return editorClock(); }
 
 std::string readAll(const fs::path &p)
 {
@@ -57,7 +56,7 @@ struct EditProcess {
       int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(err, 2);
       unsetenv("DISPLAY");
-      unsetenv("FUCK_DRUX");
+      clearOverride();
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("QUENZAL_EDITOR_HOST", "127.0.0.1", 1);
@@ -76,7 +75,7 @@ struct EditProcess {
     if (pid <= 0) return -1;
     kill(pid, SIGTERM);
     int status = 0;
-    for (double end = now() + 15; now() < end;) {
+    for (double end = editorClock() + 15; editorClock() < end;) {
       if (waitpid(pid, &status, WNOHANG) == pid) {
         pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -114,13 +113,6 @@ std::vector<track_key> loadKeys(const fs::path &file)
   return keys;
 }
 
-uint32_t bitsOf(float f)
-{
-  uint32_t b;
-  memcpy(&b, &f, 4);
-  return b;
-}
-
 bool sameKeys(const std::vector<track_key> &a, const std::vector<track_key> &b)
 {
   if (a.size() != b.size()) return false;
@@ -132,7 +124,7 @@ bool sameKeys(const std::vector<track_key> &a, const std::vector<track_key> &b)
 // Waits until both saved files hold the keys.
 bool savedAs(const fs::path &data, const std::vector<track_key> &partikle, const std::vector<track_key> &partfx)
 {
-  for (double end = now() + 10; now() < end; usleep(50000))
+  for (double end = editorClock() + 10; editorClock() < end; usleep(50000))
     if (sameKeys(loadKeys(data / "sync_partikle.track"), partikle) &&
         sameKeys(loadKeys(data / "sync_partfx.track"), partfx))
       return true;
@@ -289,7 +281,7 @@ TEST(EditSession, WithoutAnEditorTheFilesPlay)
     port = closed.port;
   }
   EditProcess demo(port);
-  for (double end = now() + 30; now() < end && demo.errors().find("trying every second") == std::string::npos;)
+  for (double end = editorClock() + 30; editorClock() < end && demo.errors().find("trying every second") == std::string::npos;)
     usleep(100000);
   usleep(2500000);  // a few more attempts
   EXPECT_TRUE(demo.alive());

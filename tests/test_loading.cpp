@@ -18,6 +18,7 @@
 #include "drux_proctex.h"
 #include "drux_window.h"
 #include "font_map.h"
+#include "override.h"
 #include "resources.h"
 
 namespace {
@@ -112,7 +113,7 @@ class Loading : public testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    unsetenv("FUCK_DRUX");
+    clearOverride();
     unsetenv("QUENZAL_LOAD_INLINE");
     mainThread = std::this_thread::get_id();
     druxSetupWindowed(160, 90, 1.7777778f);

@@ -13,6 +13,7 @@
 #include "drux_obj.h"
 #include "drux_report.h"
 #include "gl_context.h"
+#include "override.h"
 
 namespace {
 
@@ -40,11 +41,11 @@ std::string writeFile(const char *name, const std::string &text)
 // Loads under the override and returns what the boxes said.
 ObjModel *loadWithOverride(const std::string &path, std::string *messages)
 {
-  setenv("FUCK_DRUX", "1", 1);
+  setOverride();
   ::testing::internal::CaptureStderr();
   ObjModel *model = druxParseOBJ(path.c_str(), 0, nullptr);
   *messages = ::testing::internal::GetCapturedStderr();
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   return model;
 }
 
@@ -340,7 +341,7 @@ TEST(ObjLoader, UploadMakesOneListPerMeshWhereItsMarkIs)
       {"messages in a report", true, "", "step\n" + message + "step\n"},
   };
   druxLoadingHook = stepToStderr;
-  setenv("FUCK_DRUX", "1", 1);
+  withOverride([&] {
   for (const Case &c : cases) {
     druxReport report{};
     int steps = druxLoadingCount;
@@ -361,7 +362,7 @@ TEST(ObjLoader, UploadMakesOneListPerMeshWhereItsMarkIs)
     EXPECT_EQ(model->groups[2]->list, 0u) << c.name << ": the empty entry got a list";
     druxReportFree(&report);
   }
-  unsetenv("FUCK_DRUX");
+  });
   druxLoadingHook = nullptr;
 }
 
@@ -560,12 +561,12 @@ TEST(FileHelpers, WholeFileSizeAndMissingFiles)
   EXPECT_EXIT(druxFileSize("data/none.bin"), ::testing::ExitedWithCode(1), "error opening file: data/none.bin");
   EXPECT_EXIT(druxOpenFile("data/none.bin"), ::testing::ExitedWithCode(1), "error opening file: data/none.bin");
   // Under the override a missing file reads as empty.
-  setenv("FUCK_DRUX", "1", 1);
+  setOverride();
   ::testing::internal::CaptureStderr();
   size = -1;
   data = druxReadFile("data/none.bin", &size);
   ::testing::internal::GetCapturedStderr();
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   EXPECT_NE(data, nullptr);
   EXPECT_EQ(size, 0);
   free(data);

@@ -12,6 +12,7 @@
 #include "drux_obj.h"
 #include "drux_particles.h"
 #include "gl_context.h"
+#include "override.h"
 
 namespace {
 
@@ -97,13 +98,13 @@ TEST(SurfaceSampling, OffsetCentreAndScaleApplyInOrder)
 TEST(SurfaceSampling, CapStopsTheRunUnderTheOverride)
 {
   TestMesh m({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 1, 2, 0, 1, 2});
-  setenv("FUCK_DRUX", "1", 1);
+  setOverride();
   ::testing::internal::CaptureStderr();
   float *positions, *normals;
   int count;
   sampleMeshSurface(&m.mesh, 0, DRUX_MAX_PARTICLES - 2, &positions, &normals, &count, 0, 0, 1);
   std::string err = ::testing::internal::GetCapturedStderr();
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   EXPECT_EQ(count, DRUX_MAX_PARTICLES);
   // The second triangle's sampling reaches the cap.
   EXPECT_EQ(err, "DRUX error: oh shite, ran out of bling: more than 1048576 points at triangle 2 of 2 in a generated "
@@ -130,7 +131,7 @@ TEST(SurfaceSampling, CapMessageNamesTheMeshFile)
       {cube, 0},                                       // by its surface, as the demo samples
       {"data/quenzal-logo-text2.obj", DRUX_MAX_PARTICLES + 1},
   };
-  setenv("FUCK_DRUX", "1", 1);
+  setOverride();
   for (const Case &c : cases) {
     ObjModel *model = druxParseOBJ(c.path.c_str(), 0, nullptr);
     const Mesh *mesh = model->groups[0];
@@ -146,7 +147,7 @@ TEST(SurfaceSampling, CapMessageNamesTheMeshFile)
     free(positions);
     free(normals);
   }
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   remove(cube.c_str());
   rmdir(dir);
 }

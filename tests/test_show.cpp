@@ -14,6 +14,7 @@
 #include "drux_gl.h"
 #include "drux_window.h"
 #include "music.h"
+#include "override.h"
 #include "plat_clock.h"
 #include "resources.h"
 #include "show.h"
@@ -213,7 +214,7 @@ protected:
   static Record native, turns;
   static void SetUpTestSuite()
   {
-    unsetenv("FUCK_DRUX");
+    clearOverride();
     std::string dir = testing::TempDir();
     std::string nativePath = dir + "/show_native.bin", turnsPath = dir + "/show_turns.bin";
     remove(nativePath.c_str());

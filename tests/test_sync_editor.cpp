@@ -12,30 +12,9 @@
 #include "editor_apply.h"
 #include "editor_protocol.h"
 #include "editor_session.h"
+#include "fake_sync_editor.h"   // the editor's bytes: be32, cat, text, bitsOf
 #include "plat_path.h"  // platReplaceFile
 #include "sync.h"
-
-namespace {
-
-typedef std::vector<unsigned char> Bytes;
-
-Bytes be32(uint32_t v) { return {(unsigned char)(v >> 24), (unsigned char)(v >> 16), (unsigned char)(v >> 8), (unsigned char)v}; }
-
-Bytes cat(std::initializer_list<Bytes> parts)
-{
-  Bytes out;
-  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-uint32_t bitsOf(float f)
-{
-  uint32_t b;
-  memcpy(&b, &f, 4);
-  return b;
-}
-
-}  // namespace
 
 TEST(SyncEditorProtocol, ParsesEachCommandTheEditorSends)
 {
@@ -253,8 +232,6 @@ sync_editor_io recorderIO(Recorder *r)
   io.context = r;
   return io;
 }
-
-Bytes text(const char *s) { return Bytes(s, s + strlen(s)); }
 
 sync_device *twoTracks()
 {

@@ -9,6 +9,7 @@
 #include "drux_target.h"
 #include "drux_texture.h"
 #include "gl_context.h"
+#include "override.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST_F(Textures, TargetTextureOnTheGivenUnit)
 
 void bindNull(void)
 {
-  unsetenv("FUCK_DRUX");
+  clearOverride();
   if (!testOpenGL(16, 16)) exit(3);
   druxBindTexture(nullptr, 0);
   exit(2);

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 #include <sanitizer/common_interface_defs.h>
+#include "override.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ const char *fuzzWriteInput(const char *name, const uint8_t *data, size_t size)
 void fuzzSetOverride(int on)
 {
   if (on)
-    setenv("FUCK_DRUX", "1", 1);
+    setOverride();
   else
-    unsetenv("FUCK_DRUX");
+    clearOverride();
 }
 
 void fuzzFail(const char *what)

@@ -21,7 +21,7 @@ Bytes be32(uint32_t v)
 
 Bytes text(const char *s) { return Bytes(s, s + strlen(s)); }
 
-static uint32_t bitsOf(float f)
+uint32_t bitsOf(float f)
 {
   uint32_t b;
   memcpy(&b, &f, 4);

@@ -15,6 +15,7 @@ typedef std::vector<unsigned char> Bytes;
 Bytes cat(std::initializer_list<Bytes> parts);
 Bytes be32(uint32_t v);
 Bytes text(const char *s);
+uint32_t bitsOf(float f);   // a float's bits, as the protocol sends them
 Bytes setKey(uint32_t track, uint32_t row, float value, unsigned char type);
 Bytes deleteKey(uint32_t track, uint32_t row);
 Bytes setRow(uint32_t row);
