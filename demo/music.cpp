@@ -10,7 +10,7 @@ sync_device *syncDevice = nullptr;
 sync_track *syncPartikle = nullptr;
 sync_track *syncPartfx = nullptr;
 
-int musicOpenTracks(void)
+static int openTracks(void)
 {
   syncDevice = sync_open_device(SYNC_PREFIX);
   if (!syncDevice) return 0;
@@ -19,11 +19,18 @@ int musicOpenTracks(void)
   return 1;
 }
 
+int musicStartTracks(void)
+{
+  if (openTracks()) return 1;
+  druxFatal("error initializing rocket");
+  return 0;
+}
+
 void musicStart(void)
 {
   // The audio system's own reason follows; without a device the README
   // tells how to run silently.
-  if (!platAudioInit(-1, 44100, druxWindow)) druxFatalf("failed to init bass: %s", platAudioError());
+  if (!platAudioInit(-1, SAMPLE_RATE, druxWindow)) druxFatalf("failed to init bass: %s", platAudioError());
   musicStream = platStreamCreateFile(SOUNDTRACK_PATH);
   if (!musicStream) {
     druxFatalf("error opening tune %s: it %s", SOUNDTRACK_PATH, platAudioError());
@@ -35,10 +42,7 @@ void musicStart(void)
   if (seconds * ROWS_PER_SECOND < musicTimeToRow(DEMO_END_TIME))
     druxFatalf("error opening tune %s: it lasts %.1f s, the show needs %.1f s", SOUNDTRACK_PATH, seconds,
                musicTimeToSeconds(DEMO_END_TIME));
-  if (!musicOpenTracks()) {
-    druxFatal("error initializing rocket");
-    return;
-  }
+  if (!musicStartTracks()) return;
   platAudioStart();
   platChannelPlay(musicStream, 0);
 }

@@ -20,9 +20,11 @@ extern sync_device *syncDevice;
 extern sync_track *syncPartikle;
 extern sync_track *syncPartfx;
 
-// Opens the sync device and requests the two tracks; 0 when the device
-// cannot be opened.
-int musicOpenTracks(void);
+// Opens the sync device and requests the two tracks: the tracks alone for
+// a silent show, and the first part of musicStart. 0, after the fatal
+// error, when the device cannot be opened.
+int musicStartTracks(void);
+// The audio, the soundtrack, the tracks, and the music playing.
 void musicStart(void);
 void musicStop(void);
 double musicRow(PlatStream stream);

@@ -324,6 +324,7 @@ static void (*const resourceSteps[])(void) = {
   makeEnvi,       makePrograms,
 };
 constexpr int RESOURCE_STEP_COUNT = (int)(sizeof(resourceSteps) / sizeof(resourceSteps[0]));
+static_assert(RESOURCE_STEP_COUNT == RESOURCE_LOADING_STEPS + 1, "every step but the programs makes one loading step");
 
 int prepareResources(void)
 {

@@ -1,6 +1,7 @@
 // The show's start-up, turns and end: loading one resource a turn, the
 // pause on black measured by the clock, the warm-up, the music, frames.
 #include "show.h"
+#include <stdio.h>
 #include "data_folder.h"
 #include "drux_core.h"
 #include "drux_gl.h"
@@ -89,11 +90,10 @@ void showStart(const ShowConfig *config)
 static void startMusic(void)
 {
   const ShowConfig &c = show.config;
-  if (c.silent) {
-    if (!musicOpenTracks()) druxFatal("error initializing rocket");
-  } else {
+  if (c.silent)
+    musicStartTracks();
+  else
     musicStart();
-  }
   druxScaleControlReset(&show.control, druxFullQuality);
   show.measured = 0;
   // A fixed scale holds for the whole run; the controller only computes.
@@ -138,6 +138,24 @@ static void frame(void)
 static void beforePlayingTurn(void)
 {
   if (show.config.beforeTurn) show.config.beforeTurn(platWallSeconds());
+}
+
+int showParseSize(const char *text, int *width, int *height)
+{
+  int w = 0, h = 0;
+  char tail = 0;
+  if (!text || sscanf(text, "%dx%d%c", &w, &h, &tail) != 2) return 0;
+  if (w < SHOW_MIN_SIDE || h < SHOW_MIN_SIDE || w > SHOW_MAX_SIDE || h > SHOW_MAX_SIDE) return 0;
+  *width = w;
+  *height = h;
+  return 1;
+}
+
+int showTurnsUntil(ShowPhase phase)
+{
+  while (show.phase < phase)
+    if (!showTurn()) return 0;
+  return 1;
 }
 
 int showTurn(void)

@@ -27,6 +27,11 @@ struct ShowConfig {
   void (*stopping)(void);           // once, before the shutdown
 };
 
+// A window size given on a command line, "WxH": 1 when both sides are
+// whole numbers from SHOW_MIN_SIDE to SHOW_MAX_SIDE.
+constexpr int SHOW_MIN_SIDE = 16, SHOW_MAX_SIDE = 8192;
+int showParseSize(const char *text, int *width, int *height);
+
 enum ShowPhase {
   SHOW_LOADING,   // one resource a turn, the bar growing
   SHOW_PAUSE,     // black, for two seconds of the clock
@@ -48,6 +53,9 @@ int showTurn(void);
 // window procedure, then the transport keys on that same message.
 void showMessage(const PlatMessage *m);
 ShowPhase showPhase(void);
+// Turns until the show reaches `phase` (the phases only go forward): how
+// the renderer, the soak and the tests start it. 0 if it ended first.
+int showTurnsUntil(ShowPhase phase);
 // Milliseconds until the next turn has something to do (the pause's rest);
 // 0 when it has something now. A native host may sleep that long.
 int showIdleMs(void);

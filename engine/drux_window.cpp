@@ -60,6 +60,8 @@ int druxStartPlatform(void)
 PlatWindow *druxCreateWindow(const char *title, int fullscreen, int x, int y, int width, int height, int depthBits,
                              unsigned windowFlags, PlatWindowProc proc)
 {
+  // Again here: hosts that start the platform themselves (the tests) open
+  // windows without druxStartPlatform.
   druxOnFatalExit(closeForExit);
   // Both ask for the mode's colour depth; only the final window for alpha.
   PlatPixelFormat f = {24, 0, depthBits, 0, 1, 0, 0};

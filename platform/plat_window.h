@@ -1,8 +1,9 @@
 // Platform layer: windows with a GL context, the message queue, display
 // modes, message boxes and time. The engine sees Win32-shaped messages
 // (id, wParam, lParam) so its window procedure and transport keys read the
-// same on every backend. Backends: plat_window_sdl.cpp (SDL2) and
-// plat_window_win32.cpp (user32, gdi32 and WGL).
+// same on every backend. Backends: plat_window_sdl.cpp (SDL2),
+// plat_window_win32.cpp (user32, gdi32 and WGL), plat_window_egl.cpp
+// (headless EGL, the GL layer's build) and plat_window_web.cpp (a canvas).
 #pragma once
 #include <stdint.h>
 

@@ -39,7 +39,7 @@ void startHeadless(const std::string &dir)
   c.height = 90;
   c.skipPause = 1;
   showStart(&c);
-  while (showPhase() != SHOW_PLAYING) showTurn();
+  showTurnsUntil(SHOW_PLAYING);
 }
 
 // The native loop from where the show stands: rounds until the end, then

@@ -37,7 +37,9 @@ sequential=$(sequence env QUENZAL_LOAD_INLINE=1)
 failed=0
 errors=$(grep -c '^DRUX error' <<<"$threaded")
 steps=$(grep -c '^load step' <<<"$threaded")
-[ "$steps" -eq 26 ] || { echo "FAIL: $steps loading steps in resource preparation, expected 26"; failed=1; }
+expected=$(sed -nE 's/.*RESOURCE_LOADING_STEPS = ([0-9]+);.*/\1/p' "$ROOT/demo/resources.h")
+[ -n "$expected" ] || { echo "FAIL: no step count in demo/resources.h"; exit 1; }
+[ "$steps" -eq "$expected" ] || { echo "FAIL: $steps loading steps in resource preparation, expected $expected"; failed=1; }
 # stars, afont (decode and measure), pallo twice, envi.
 [ "$errors" -ge 6 ] || { echo "FAIL: only $errors errors from the damaged files"; failed=1; }
 if [ "$threaded" != "$sequential" ]; then

@@ -6,6 +6,7 @@
 #include <vector>
 #include "music.h"   // DEMO_END_TIME
 #include "render_options.h"
+#include "show.h"   // showParseSize
 
 namespace {
 
@@ -65,6 +66,28 @@ TEST(RenderOptions, Refused)
     for (const char *a : line) text += std::string(a) + " ";
     EXPECT_FALSE(parse(line, &o)) << text;
   }
+}
+
+// --size as every program reads it (the renderer, the editing build, the
+// page's program): both sides 16 to 8192, nothing after them.
+TEST(RenderOptions, SizeOnEveryProgramsCommandLine)
+{
+  struct Case { const char *text; int width, height; };   // 0 x 0: refused
+  const Case cases[] = {
+      {"16x16", 16, 16},       {"8192x8192", 8192, 8192}, {"1280x720", 1280, 720},
+      {"15x16", 0, 0},         {"16x15", 0, 0},           {"8193x16", 0, 0},
+      {"16x8193", 0, 0},       {"320x180x", 0, 0},        {"320x180 ", 0, 0},
+      {"320x", 0, 0},          {"x180", 0, 0},            {"320*180", 0, 0},
+      {"", 0, 0},              {"-320x180", 0, 0},
+  };
+  for (const Case &c : cases) {
+    int w = -1, h = -1;
+    int ok = showParseSize(c.text, &w, &h);
+    EXPECT_EQ(ok, c.width != 0) << '"' << c.text << '"';
+    EXPECT_EQ(w, ok ? c.width : -1) << '"' << c.text << "\": written only when taken";
+    EXPECT_EQ(h, ok ? c.height : -1) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(showParseSize(nullptr, nullptr, nullptr), 0);
 }
 
 TEST(RenderOptions, VideoDefaultsToTheWholeDemoAt60)

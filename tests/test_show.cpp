@@ -13,6 +13,7 @@
 #include "drux_core.h"
 #include "drux_gl.h"
 #include "drux_window.h"
+#include "gl_context.h"   // testReadPixels
 #include "music.h"
 #include "override.h"
 #include "plat_clock.h"
@@ -61,9 +62,8 @@ void onStarted(void)
 void onDrawn(void)
 {
   std::vector<unsigned char> pixels((size_t)WIDTH * HEIGHT * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  testReadPixels(0, 0, WIDTH, HEIGHT, pixels.data());
   record.rows.push_back(showLastFrame()->rowDrawn);
   record.frames.push_back(pixels);
   framesSeen++;
@@ -209,6 +209,30 @@ int inChild(void (*run)(const std::string &), const std::string &out)
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Turns up to a phase stop at its first turn: after loading, before the
+// pause (the renderer's resources-only start); at playing, before a frame.
+void runUntilPhases(const std::string &)
+{
+  ShowConfig c = {};
+  c.width = WIDTH;
+  c.height = HEIGHT;
+  c.skipPause = 1;
+  showStart(&c);
+  const int total = DRUX_SETUP_LOADING_STEPS + RESOURCE_LOADING_STEPS;
+  if (!showTurnsUntil(SHOW_PAUSE) || showPhase() != SHOW_PAUSE || druxLoadingCount != total) exit(4);
+  if (druxLoadingDone) exit(5);   // the pause's turn not taken
+  if (!showTurnsUntil(SHOW_PLAYING) || showPhase() != SHOW_PLAYING) exit(6);
+  if (showLastFrame()->start != 0) exit(7);   // no frame drawn yet
+  showStop();
+  exit(0);
+}
+
+TEST(ShowTurnsUntil, StopsAtThePhaseAsked)
+{
+  clearOverride();
+  EXPECT_EQ(inChild(runUntilPhases, ""), 0);
+}
+
 class ShowTurns : public testing::Test {
 protected:
   static Record native, turns;
@@ -232,7 +256,7 @@ TEST_F(ShowTurns, TheSameLoadingStepsInOrder)
   const int total = DRUX_SETUP_LOADING_STEPS + RESOURCE_LOADING_STEPS;
   ASSERT_EQ((int)native.steps.size(), total);
   EXPECT_EQ(turns.steps, native.steps);
-  for (int i = 0; i < total; i++) EXPECT_EQ(turns.steps[i], i + 1);
+  for (int i = 0; i < total; i++) EXPECT_EQ(native.steps[i], i + 1);
 }
 
 // One resource a turn: the resources' steps over as many turns, plus the

@@ -39,10 +39,8 @@ int main(int argc, char **argv)
 {
   ShowConfig c = {};
   for (int i = 1; i < argc; i++) {
-    char tail = 0;
     if (!strcmp(argv[i], "--help")) return usage(stdout, 0);
-    if (!strcmp(argv[i], "--size") && i + 1 < argc && sscanf(argv[i + 1], "%dx%d%c", &c.width, &c.height, &tail) == 2 &&
-        c.width >= 16 && c.height >= 16 && c.width <= 8192 && c.height <= 8192) {
+    if (!strcmp(argv[i], "--size") && i + 1 < argc && showParseSize(argv[i + 1], &c.width, &c.height)) {
       i++;
       continue;
     }

@@ -125,7 +125,7 @@ int runPlay(const RenderOptions &o)
   // A fixed scale holds for the whole run; the controller only computes.
   if (o.hasScale) c.fixedScale = o.scale;
   showStart(&c);
-  while (showPhase() != SHOW_PLAYING) showTurn();
+  showTurnsUntil(SHOW_PLAYING);
   platChannelSetPosition(musicStream, platChannelSeconds2Bytes(musicStream, demoTimeSeconds(o.from)));
 
   std::vector<PlayFrame> frames;

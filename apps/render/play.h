@@ -1,5 +1,5 @@
-// --play: the demo's own main loop (app.cpp's loop turn, frame measurement
-// and scale controller) on the playing music, in a window like the other
+// --play: the demo's own main loop (showLoopTurn, frame measurement and
+// scale controller) on the playing music, in a window like the other
 // modes, with the frame rate, the render scale over time and the lag of
 // the shown frames behind the music printed at the end.
 #pragma once

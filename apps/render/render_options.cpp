@@ -4,6 +4,7 @@
 #include <string.h>
 #include "music.h"   // DEMO_END_TIME
 #include "render_options.h"
+#include "show.h"    // showParseSize
 
 void printRenderUsage(FILE *out)
 {
@@ -113,9 +114,7 @@ int parseRenderOptions(int argc, char **argv, RenderOptions *o, char *why, int w
     if (!v) FAIL("%s needs a value", a);
     i++;
     if (!strcmp(a, "--size")) {
-      if (!parsePair(v, 'x', &o->width, &o->height) || o->width < 16 || o->height < 16 || o->width > 8192 ||
-          o->height > 8192)
-        FAIL("--size wants WxH, 16 to 8192 each");
+      if (!showParseSize(v, &o->width, &o->height)) FAIL("--size wants WxH, 16 to 8192 each");
     } else if (!strcmp(a, "--aspect")) {
       int x, y;
       if (!parsePair(v, ':', &x, &y)) FAIL("--aspect wants W:H");

@@ -20,10 +20,8 @@ void renderStart(int width, int height, float aspect, int resourcesOnly)
   c.silent = 1;
   c.fixedScale = session.scale;
   showStart(&c);
-  while (showPhase() != SHOW_PLAYING) {
-    if (resourcesOnly && showPhase() != SHOW_LOADING) return;
-    showTurn();
-  }
+  // Resources only: up to the end of loading, the first phase after it.
+  showTurnsUntil(resourcesOnly ? SHOW_PAUSE : SHOW_PLAYING);
 }
 
 void renderStop(void) { showStop(); }

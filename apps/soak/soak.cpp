@@ -189,7 +189,7 @@ void startShow(int silent)
   c.skipPause = 1;
   c.silent = silent;
   showStart(&c);
-  while (showPhase() != SHOW_PLAYING) showTurn();
+  showTurnsUntil(SHOW_PLAYING);
 }
 
 int runKeys(long count, unsigned seed)

@@ -43,9 +43,9 @@ static void handOverStill(void)
   jsStill(pixels.data(), druxScreenWidth, druxScreenHeight);
 }
 
+// showStop's platform shutdown also cancels the animation frames.
 static void end(void)
 {
-  emscripten_cancel_main_loop();
   showStop();
   exit(0);
 }
@@ -88,8 +88,7 @@ int main(int argc, char **argv)
   for (int i = 1; i < argc; i++) {
     char tail = 0;
     const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (!strcmp(argv[i], "--size") && value && sscanf(value, "%dx%d%c", &c.width, &c.height, &tail) == 2 &&
-        c.width >= 16 && c.height >= 16 && c.width <= 8192 && c.height <= 8192) {
+    if (!strcmp(argv[i], "--size") && value && showParseSize(value, &c.width, &c.height)) {
       i++;
     } else if (!strcmp(argv[i], "--aspect") && value && sscanf(value, "%f%c", &c.aspect, &tail) == 1 &&
                c.aspect > 0.5f && c.aspect < 4.0f) {
