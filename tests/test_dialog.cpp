@@ -10,29 +10,10 @@
 #include "drux_dialog.h"
 #include "drux_scale.h"   // druxFullQuality
 #include "drux_window.h"
+#include "fake_modes.h"
 #include "plat_gtk_module.h"
 
 namespace {
-
-std::vector<PlatDisplayMode> fakeModes;
-
-int fakeEnum(int index, PlatDisplayMode *mode)
-{
-  if (index < 0 || index >= (int)fakeModes.size()) return 0;
-  *mode = fakeModes[(size_t)index];
-  return 1;
-}
-
-PlatDisplayMode mode(int w, int h, int bpp, int hz)
-{
-  PlatDisplayMode m = {};
-  strcpy(m.deviceName, "fake0");
-  m.width = w;
-  m.height = h;
-  m.bitsPerPixel = bpp;
-  m.frequency = hz;
-  return m;
-}
 
 struct ListItem {
   std::string text;
@@ -53,7 +34,7 @@ protected:
   {
     clearOverride();
     druxDialogEnumMode = fakeEnum;
-    fakeModes = {mode(1024, 768, 32, 60)};
+    fakeModes = {fakeMode(1024, 768, 32, 60)};
     druxFullscreen = 1;
     druxFullQuality = -3;
     druxDisplayMode = -7;
@@ -86,17 +67,17 @@ struct FilterCase {
 TEST_F(DialogTest, ModeFilterWithAndWithoutOverride)
 {
   const FilterCase cases[] = {
-    {mode(1024, 768, 16, 60), false, false},  // 16 bpp never
-    {mode(1024, 768, 24, 60), false, false},
-    {mode(1280, 1024, 32, 60), true, true},
-    {mode(2560, 1440, 32, 60), false, true},
-    {mode(640, 350, 32, 70), false, true},
-    {mode(640, 360, 32, 60), true, true},     // both lower bounds inclusive
-    {mode(1920, 1080, 32, 60), true, true},   // both upper bounds inclusive
-    {mode(1921, 1080, 32, 60), false, true},
-    {mode(1920, 1081, 32, 60), false, true},
-    {mode(639, 480, 32, 60), false, true},
-    {mode(2560, 1440, 16, 60), false, false},
+    {fakeMode(1024, 768, 16, 60), false, false},  // 16 bpp never
+    {fakeMode(1024, 768, 24, 60), false, false},
+    {fakeMode(1280, 1024, 32, 60), true, true},
+    {fakeMode(2560, 1440, 32, 60), false, true},
+    {fakeMode(640, 350, 32, 70), false, true},
+    {fakeMode(640, 360, 32, 60), true, true},     // both lower bounds inclusive
+    {fakeMode(1920, 1080, 32, 60), true, true},   // both upper bounds inclusive
+    {fakeMode(1921, 1080, 32, 60), false, true},
+    {fakeMode(1920, 1081, 32, 60), false, true},
+    {fakeMode(639, 480, 32, 60), false, true},
+    {fakeMode(2560, 1440, 16, 60), false, false},
   };
   fakeModes.clear();
   for (const FilterCase &c : cases) fakeModes.push_back(c.mode);
@@ -127,7 +108,7 @@ TEST_F(DialogTest, ModeFilterWithAndWithoutOverride)
 
 TEST_F(DialogTest, TwoRefreshRatesGiveTwoEntries)
 {
-  fakeModes = {mode(1280, 720, 32, 60), mode(1280, 720, 32, 75)};
+  fakeModes = {fakeMode(1280, 720, 32, 60), fakeMode(1280, 720, 32, 75)};
   init();
   std::vector<ListItem> got = items(modes());
   ASSERT_EQ(got.size(), 2u);
@@ -137,7 +118,7 @@ TEST_F(DialogTest, TwoRefreshRatesGiveTwoEntries)
 
 TEST_F(DialogTest, LongDeviceNameStaysInBounds)
 {
-  PlatDisplayMode m = mode(800, 600, 32, 60);
+  PlatDisplayMode m = fakeMode(800, 600, 32, 60);
   memset(m.deviceName, 'x', sizeof(m.deviceName));  // no terminating zero
   fakeModes = {m};
   init();
@@ -175,7 +156,7 @@ TEST_F(DialogTest, RunSetsTheDisplayGlobals)
     {2, 1.7777778f, 1.0f, false, false},
   };
   // The 16-bit mode is skipped, so list row 1 is enumeration index 2.
-  fakeModes = {mode(1024, 768, 32, 60), mode(800, 600, 16, 60), mode(1280, 720, 32, 60)};
+  fakeModes = {fakeMode(1024, 768, 32, 60), fakeMode(800, 600, 16, 60), fakeMode(1280, 720, 32, 60)};
   for (const RunCase &c : cases) {
     SCOPED_TRACE(c.aspectRow);
     platDialogFree(dialog);
@@ -196,7 +177,7 @@ TEST_F(DialogTest, RunSetsTheDisplayGlobals)
 
 TEST_F(DialogTest, DefaultsRunWithFirstModeAndFourThree)
 {
-  fakeModes = {mode(320, 200, 32, 60), mode(1024, 768, 32, 60)};
+  fakeModes = {fakeMode(320, 200, 32, 60), fakeMode(1024, 768, 32, 60)};
   init();
   EXPECT_EQ(command(PLAT_DLG_RUN), 1);
   EXPECT_EQ(druxDisplayMode, 1);
@@ -230,10 +211,10 @@ TEST_F(DialogTest, ExitCancelAndDestroy)
 TEST_F(DialogTest, FatalErrors)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  fakeModes = {mode(2560, 1440, 32, 60), mode(1024, 768, 16, 60)};
+  fakeModes = {fakeMode(2560, 1440, 32, 60), fakeMode(1024, 768, 16, 60)};
   EXPECT_EXIT(init(), ::testing::ExitedWithCode(1), "Could not find any suitable display modes");
 
-  fakeModes = {mode(1024, 768, 32, 60)};
+  fakeModes = {fakeMode(1024, 768, 32, 60)};
   platDialogRemoveItem(dialog, PLAT_DLG_ASPECTS);
   EXPECT_EXIT(init(), ::testing::ExitedWithCode(1), "Error 6109");
   platDialogFree(dialog);
@@ -260,7 +241,7 @@ TEST_F(DialogTest, FatalErrors)
 TEST_F(DialogTest, OverrideGoesOnWithWhatItHas)
 {
   setOverride();
-  fakeModes = {mode(1024, 768, 16, 60)};
+  fakeModes = {fakeMode(1024, 768, 16, 60)};
   testing::internal::CaptureStderr();
   init();
   EXPECT_EQ(platListCount(modes()), 0);

@@ -9,6 +9,7 @@
 #include "drux_dialog.h"
 #include "drux_scale.h"   // druxFullQuality
 #include "drux_window.h"
+#include "fake_modes.h"
 #include "override.h"
 #include "plat_canvas.h"
 #include "plat_dialog_font.h"
@@ -546,29 +547,12 @@ TEST(DialogCanvas, TextInkLiesWithinItsWidth)
 
 // --- The engine's procedure through the view ------------------------------
 
-std::vector<PlatDisplayMode> fakeModes;
-
-int fakeEnum(int index, PlatDisplayMode *mode)
-{
-  if (index < 0 || index >= (int)fakeModes.size()) return 0;
-  *mode = fakeModes[(size_t)index];
-  return 1;
-}
-
 TEST(DialogViewWithEngine, ChoicesReachTheDisplayGlobals)
 {
   clearOverride();
   fakeModes.clear();
   // Index 0 is filtered out (16 bits); the list holds indices 1, 2, 3.
-  for (int w : {800, 1024, 1280, 1600}) {
-    PlatDisplayMode m = {};
-    strcpy(m.deviceName, "fake0");
-    m.width = w;
-    m.height = 720;
-    m.bitsPerPixel = w == 800 ? 16 : 32;
-    m.frequency = 60;
-    fakeModes.push_back(m);
-  }
+  for (int w : {800, 1024, 1280, 1600}) fakeModes.push_back(fakeMode(w, 720, w == 800 ? 16 : 32, 60));
   druxDialogEnumMode = fakeEnum;
   PlatDialog *d = platDialogCreate();
   druxSetupDialogProc(d, PLAT_DIALOG_INIT, 0);

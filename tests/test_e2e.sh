@@ -72,9 +72,6 @@ drux_windows() {
     echo "$id $kind"
   done
 }
-window_of() { drux_windows | awk -v k="$1" '$2 == k {print $1; exit}'; }
-has_window() { [ -n "$(window_of "$1")" ]; }
-no_windows() { [ -z "$(drux_windows)" ]; }
 
 start_app() {  # working directory, program
   : >"$TMP/err"
@@ -86,16 +83,6 @@ start_app() {  # working directory, program
 # Brightness mean, its spread and the number of colours of a screenshot.
 picture_stats() { convert "$1" -format "%[fx:mean] %[fx:standard_deviation] %k" info:; }
 
-# A frame of the show has many colours; the loading bar only two, the
-# pause one.
-playing() {
-  app_running || return 0
-  import -window root "$TMP/shot.png" 2>/dev/null || return 1
-  local colours
-  colours=$(convert "$TMP/shot.png" -format "%k" info:)
-  [ "${colours:-0}" -gt 16 ]
-}
-
 # Neither black nor uniform.
 lit() {
   app_running || return 0
@@ -103,23 +90,12 @@ lit() {
   picture_stats "$TMP/shot.png" | awk '{exit !($1 > 0.01 && $2 > 0.01)}'
 }
 
-demo_size() { xwininfo -id "$(window_of demo)" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
-fills_screen() { [ "$(demo_size)" = "$DESKTOP" ]; }
-
-wait_for_dialog() {
-  wait_for 60 has_window setup || fail "no setup dialog within 60 s"
-  DIALOG=$(window_of setup)
-  has_window demo && fail "a demo window exists while the setup dialog is shown"
-}
-# GTK names the window class after the program with a capital letter; SDL,
-# which shows the program's own dialog, leaves it as it is.
-gtk_window() { xprop -id "$1" WM_CLASS 2>/dev/null | grep -q '"Quenzal"'; }
 
 # --- Run with Enter, play, Escape --------------------------------------
 echo "Enter runs the demo, Escape ends it"
 started=$SECONDS
 start_app "$ROOT" "$BIN"
-wait_for_dialog
+wait_for_dialog setup
 gtk_window "$DIALOG" || fail "the setup dialog is not GTK's, though GTK is there"
 # Escape is ignored by the dialog; Enter runs it.
 press "$DIALOG" Escape Return
@@ -145,7 +121,7 @@ echo "  ok ($((SECONDS - started)) s)"
 echo "\"Exit\" leaves before any demo window"
 started=$SECONDS
 start_app "$ROOT" "$BIN"
-wait_for_dialog
+wait_for_dialog setup
 import -window root "$SHOTS/dialog.png"
 leave_with_exit "$DIALOG" has_window demo
 no_windows || fail "windows left after \"Exit\": $(drux_windows)"
@@ -155,7 +131,7 @@ echo "  ok ($((SECONDS - started)) s)"
 echo "Without GTK: the program's own dialog ignores Escape, \"Exit\" leaves"
 started=$SECONDS
 NO_GTK=1 start_app "$ROOT" "$BIN"
-wait_for_dialog
+wait_for_dialog setup
 gtk_window "$DIALOG" && fail "GTK's dialog was shown with QUENZAL_NO_GTK set"
 import -window root "$SHOTS/own-dialog.png"
 press "$DIALOG" Escape
@@ -170,7 +146,7 @@ echo "  ok ($((SECONDS - started)) s)"
 # stderr, exit code 1 once the box is dismissed, no window left, the desktop
 # back. SHOT, when given, gets a screenshot of the box.
 expect_fatal_box() {  # TEXT [SHOT]
-  wait_for_dialog
+  wait_for_dialog setup
   press "$DIALOG" Return
   wait_for $STARTUP_TIMEOUT has_window box || fail "no error box within $STARTUP_TIMEOUT s"
   if [ -n "${2:-}" ]; then import -window root "$2"; fi
@@ -214,7 +190,7 @@ started=$SECONDS
 run_dir_without warn pallo.jpg
 box_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 OVERRIDE=1 start_app "$RUN" "$RUN/quenzal"
-wait_for_dialog
+wait_for_dialog setup
 press "$DIALOG" Return
 for key in Return Escape; do
   wait_for $STARTUP_TIMEOUT has_window box || fail "no message box within $STARTUP_TIMEOUT s"

@@ -10,14 +10,13 @@
 set -euo pipefail
 build=${1:-build}
 gles=${2:-$(dirname "$build")/build-gles}
-golden=tests/golden
 . tests/support/frames.sh
 
 for r in "$build/quenzal-render" "$gles/quenzal-render"; do
   [ -x "$r" ] || { echo "FAIL: missing $r (the EGL build: tools/build.sh build-gles -DQUENZAL_GLES=ON)"; exit 1; }
 done
 command -v convert >/dev/null || { echo "ImageMagick convert is needed"; exit 1; }
-moments=$(grep -v '^#' "$golden/moments.txt")
+moments=$(golden_moments)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 

@@ -12,13 +12,11 @@ golden=tests/golden
 
 [ -x "$render" ] || { echo "missing $render"; exit 1; }
 command -v convert >/dev/null || { echo "ImageMagick convert is needed"; exit 1; }
-moments=$(grep -v '^#' "$golden/moments.txt")
+moments=$(golden_moments)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2
-unset DISPLAY
-"$render" --size 320x180 --aspect 16:9 --times "$(echo $moments | tr ' ' ',')" --out "$out" >/dev/null
+render_moments "$render" "$out" "$moments" --aspect 16:9
 
 failed=0
 for t in $moments; do

@@ -186,7 +186,8 @@ void chainFromGuardedImage(int width, int height)
   size_t span = (bytes + page - 1) / page * page;
   unsigned char *m =
       (unsigned char *)mmap(nullptr, span + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  mprotect(m + span, page, PROT_NONE);
+  // Without its guard page the test would prove nothing: not 0.
+  if (m == MAP_FAILED || mprotect(m + span, page, PROT_NONE) != 0) exit(3);
   unsigned char *rgba = m + span - bytes;
   for (size_t i = 0; i < bytes; i++) rgba[i] = (unsigned char)(i * 7);
   GLuint name = 0;

@@ -145,9 +145,7 @@ got=$(in_system /opt/quenzal/quenzal-render --version)
 [ "$got" = "$want" ] || fail "quenzal-render --version says '$got', want '$want'"
 times=$(echo $MOMENTS | tr ' ' ',')
 mkdir -p "$TMP/host" "$SYS/tmp/frames"
-env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 \
-  "$BUILD/quenzal-render" --size 320x180 --aspect 16:9 --times "$times" --out "$TMP/host" >/dev/null ||
-  fail "the build's renderer failed"
+render_moments "$BUILD/quenzal-render" "$TMP/host" "$MOMENTS" --aspect 16:9 || fail "the build's renderer failed"
 : >"$TMP/err"
 DISPLAY="" in_system SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 \
   /opt/quenzal/quenzal-render --size 320x180 --aspect 16:9 --times "$times" --out /tmp/frames >"$TMP/out" 2>"$TMP/err" ||
@@ -178,14 +176,6 @@ drux_windows() {
     echo "$id $kind"
   done
 }
-window_of() { drux_windows | awk -v k="$1" '$2 == k {print $1; exit}'; }
-has_window() { [ -n "$(window_of "$1")" ]; }
-no_windows() { [ -z "$(drux_windows)" ]; }
-# GTK names the window class after the program with a capital letter.
-gtk_window() { xprop -id "$1" WM_CLASS 2>/dev/null | grep -q '"Quenzal"'; }
-demo_size() { xwininfo -id "$(window_of demo)" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
-fills_screen() { [ "$(demo_size)" = "$DESKTOP" ]; }
-shot() { import -window root "$1" 2>/dev/null; }
 
 # The program in the system, started from / (not its folder): it finds
 # data/ and the GTK module beside itself.
@@ -194,16 +184,6 @@ start_app() {  # PROGRAM (inside the system)
   (exec chroot "$SYS" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
      LP_NUM_THREADS=2 "$1" >"$TMP/out" 2>"$TMP/err") &
   APP_PID=$!
-}
-playing() {
-  app_running || return 0
-  shot "$TMP/shot.png" || return 1
-  [ "$(convert "$TMP/shot.png" -format "%k" info:)" -gt 16 ]
-}
-wait_for_dialog() {
-  wait_for 60 has_window dialog || fail "no setup dialog within 60 s"
-  DIALOG=$(window_of dialog)
-  has_window demo && fail "a demo window exists while the setup dialog is shown"
 }
 # Nothing on stderr about a library that could not be loaded.
 no_library_errors() {
@@ -215,7 +195,7 @@ no_library_errors() {
 echo "quenzal without GTK: its own dialog, Enter, play, Escape"
 started=$SECONDS
 start_app /opt/quenzal/quenzal
-wait_for_dialog
+wait_for_dialog dialog
 gtk_window "$DIALOG" && fail "a GTK dialog in a system without GTK"
 shot "$SHOTS/own-dialog.png"
 press "$DIALOG" Escape
@@ -245,7 +225,7 @@ echo "  ok ($((SECONDS - started)) s)"
 echo "quenzal without GTK: \"Exit\" leaves before any demo window"
 started=$SECONDS
 start_app /opt/quenzal/quenzal
-wait_for_dialog
+wait_for_dialog dialog
 leave_with_exit "$DIALOG" has_window demo
 no_windows || fail "windows left after \"Exit\": $(drux_windows)"
 echo "  ok ($((SECONDS - started)) s)"
@@ -255,7 +235,7 @@ started=$SECONDS
 cp -a "$SYS/opt/quenzal" "$SYS/opt/nosound"
 rm "$SYS/opt/nosound/data/soundtrack.mp3"
 start_app /opt/nosound/quenzal
-wait_for_dialog
+wait_for_dialog dialog
 press "$DIALOG" Return
 wait_for 60 has_window demo || fail "no demo window within 60 s of pressing Enter"
 wait_for $STARTUP_TIMEOUT has_window dialog || fail "no error box within $STARTUP_TIMEOUT s"
@@ -269,7 +249,7 @@ echo "quenzal with GTK added: GTK's dialog, Enter, play, Escape"
 started=$SECONDS
 system_up gtk "$CLEAN-gtk:$CLEAN"
 start_app /opt/quenzal/quenzal
-wait_for_dialog
+wait_for_dialog dialog
 gtk_window "$DIALOG" || fail "not GTK's dialog, though GTK is installed"
 shot "$SHOTS/gtk-dialog.png"
 press "$DIALOG" Return

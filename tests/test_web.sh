@@ -19,10 +19,9 @@ trap 'rm -rf "$TMP"' EXIT
 export LP_NUM_THREADS=2
 
 # The Linux renderer's frames of the golden moments.
-MOMENTS=$(grep -v '^#' tests/golden/moments.txt)
+MOMENTS=$(golden_moments)
 mkdir -p "$TMP/linux" "$TMP/web"
-env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$BUILD/quenzal-render" --size 320x180 \
-  --times "$(echo $MOMENTS | tr ' ' ',')" --out "$TMP/linux" >/dev/null || fail "the Linux renderer failed"
+render_moments "$BUILD/quenzal-render" "$TMP/linux" "$MOMENTS" || fail "the Linux renderer failed"
 
 # What the desktop says when a data file is missing, and a bundle without it.
 MISSING=suf.jpg

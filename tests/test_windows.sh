@@ -100,9 +100,7 @@ got=$(cd "$APP" && timeout 60 "$WINE" quenzal-render.exe --version 2>/dev/null |
 MOMENTS="5.5 13 26"
 times=$(echo $MOMENTS | tr ' ' ',')
 mkdir -p "$TMP/linux" "$TMP/wine"
-env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 \
-  "$BUILD/quenzal-render" --size 320x180 --aspect 16:9 --times "$times" --out "$TMP/linux" >/dev/null ||
-  fail "the Linux renderer failed"
+render_moments "$BUILD/quenzal-render" "$TMP/linux" "$MOMENTS" --aspect 16:9 || fail "the Linux renderer failed"
 (cd "$APP" && timeout 300 "$WINE" quenzal-render.exe --size 320x180 --aspect 16:9 --times "$times" --out "$TMP/wine" \
   >"$TMP/out" 2>"$TMP/err") || fail "quenzal-render.exe failed"
 failed=0
@@ -131,14 +129,12 @@ demo_window() { drux_windows | awk -v d="$DESKTOP" '$2 == d {print $1; exit}'; }
 other_window() { drux_windows | awk -v d="$DESKTOP" '$2 != d {print $1; exit}'; }
 has_demo() { [ -n "$(demo_window)" ]; }
 has_other() { [ -n "$(other_window)" ]; }
-no_windows() { [ -z "$(drux_windows)" ]; }
 start_app() {  # FOLDER
   : >"$TMP/err"
   (cd "$1" && exec "$WINE" quenzal.exe >"$TMP/out" 2>"$TMP/err") &
   APP_PID=$!
 }
 
-shot() { import -window root "$1" 2>/dev/null; }
 colours() { convert "$1" -format "%k" info:; }
 # RMS level (0 to 1) of what the null sink plays for SECONDS.
 sound_level() {
@@ -155,12 +151,9 @@ watch() {  # NAME
   LEVEL=$(sound_level 2)
   echo "  $1: picture change $MOTION over 1 s, sound level $LEVEL"
 }
-playing() {
-  app_running || return 0
-  shot "$TMP/shot.png" || return 1
-  [ "$(colours "$TMP/shot.png")" -gt 16 ]
-}
-wait_for_dialog() {
+# Wine's windows have no kinds: the dialog is the window that is not the
+# demo's size.
+wait_for_wine_dialog() {
   wait_for 90 has_other || fail "no setup dialog within 90 s"
   DIALOG=$(other_window)
   has_demo && fail "a demo window exists while the setup dialog is shown"
@@ -169,7 +162,7 @@ wait_for_dialog() {
 echo "quenzal.exe: the dialog, Enter, play, Space, Escape"
 started=$SECONDS
 start_app "$APP"
-wait_for_dialog
+wait_for_wine_dialog
 shot "$SHOTS/dialog.png"
 geometry=$(drux_windows | awk -v w="$DIALOG" '$1 == w {print $2}')
 echo "  setup dialog $geometry: $(colours "$SHOTS/dialog.png") colours"
@@ -206,7 +199,7 @@ echo "  ok ($((SECONDS - started)) s)"
 echo "quenzal.exe: \"Exit\" leaves before any demo window"
 started=$SECONDS
 start_app "$APP"
-wait_for_dialog
+wait_for_wine_dialog
 leave_with_exit "$DIALOG" has_demo
 no_windows || fail "windows left after \"Exit\": $(drux_windows)"
 echo "  ok ($((SECONDS - started)) s)"
@@ -220,7 +213,7 @@ for f in "$APP"/data/*; do
   [ "$(basename "$f")" = soundtrack.mp3 ] || ln -s "$f" "$RUN/data/"
 done
 start_app "$RUN"
-wait_for_dialog
+wait_for_wine_dialog
 press "$DIALOG" Return
 wait_for 60 has_demo || fail "no full-screen demo window within 60 s of pressing Enter"
 wait_for $STARTUP_TIMEOUT has_other || fail "no error box within $STARTUP_TIMEOUT s"

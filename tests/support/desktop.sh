@@ -1,7 +1,9 @@
 # A virtual desktop for the tests that drive whole programs as a user
 # would (sourced by them): an X server, keys, waiting, the program's end.
 # The caller sets TMP (a scratch folder it removes); the program's stderr
-# goes to $TMP/err and its process id to APP_PID.
+# goes to $TMP/err and its process id to APP_PID. The caller's drux_windows
+# lists the program's mapped windows, one a line: the id, then what the
+# window is (its kind, or its size where the system cannot tell).
 
 fail() {
   echo "FAIL: $*"
@@ -66,6 +68,34 @@ motion() {
 }
 
 app_running() { kill -0 "$APP_PID" 2>/dev/null; }
+
+window_of() { drux_windows | awk -v k="$1" '$2 == k {print $1; exit}'; }
+has_window() { [ -n "$(window_of "$1")" ]; }
+no_windows() { [ -z "$(drux_windows)" ]; }
+demo_size() { xwininfo -id "$(window_of demo)" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+fills_screen() { [ "$(demo_size)" = "$DESKTOP" ]; }
+# GTK names the window class after the program with a capital letter; the
+# program's own dialog leaves it as it is.
+gtk_window() { xprop -id "$1" WM_CLASS 2>/dev/null | grep -q '"Quenzal"'; }
+
+shot() { import -window root "$1" 2>/dev/null; }
+# A frame of the show has many colours; the loading bar only two, the
+# pause one.
+playing() {
+  app_running || return 0
+  shot "$TMP/shot.png" || return 1
+  local colours
+  colours=$(convert "$TMP/shot.png" -format "%k" info:)
+  [ "${colours:-0}" -gt 16 ]
+}
+
+# The setup dialog up (KIND in the caller's drux_windows), its id in
+# DIALOG, and no demo window beside it.
+wait_for_dialog() {  # KIND
+  wait_for 60 has_window "$1" || fail "no setup dialog within 60 s"
+  DIALOG=$(window_of "$1")
+  has_window demo && fail "a demo window exists while the setup dialog is shown"
+}
 app_gone() { ! app_running; }
 
 # Waits for the program to end; its exit code goes to APP_RC.

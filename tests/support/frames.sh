@@ -5,6 +5,18 @@
 FRAME_REGION_TOL=${GOLDEN_REGION_TOL:-10}   # per region and channel, of 255
 FRAME_MEAN_TOL=${GOLDEN_MEAN_TOL:-5}        # whole picture, per channel
 
+# The golden moments (demo times), from the project root.
+golden_moments() { grep -v '^#' tests/golden/moments.txt; }
+
+# Frames of the demo times MOMENTS (space-separated) by a desktop
+# renderer, headless, at 320 x 180: OUT/T.png for each.
+render_moments() {  # RENDERER OUT MOMENTS [OPTIONS...]
+  local renderer=$1 out=$2 moments=$3
+  shift 3
+  env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 \
+    "$renderer" --size 320x180 "$@" --times "$(echo $moments | tr ' ' ',')" --out "$out" >/dev/null
+}
+
 # Mean colour of each region: r g b per line, regions row by row.
 frame_regions() { convert "$1" -filter Box -resize '8x4!' -depth 8 txt:- | sed -n 's/.*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'; }
 frame_whole() { convert "$1" -filter Box -resize '1x1!' -depth 8 txt:- | sed -n 's/.*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'; }

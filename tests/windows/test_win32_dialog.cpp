@@ -8,7 +8,6 @@
 // this program with the template taken out (--no-resource). Prints
 // "ok <case>" or "FAIL <case>: why" (check.h); exit 1 on any failure.
 #include <windows.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
