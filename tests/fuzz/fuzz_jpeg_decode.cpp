@@ -13,6 +13,7 @@
 #include "drux_report.h"
 #include "fuzz_fatal.h"
 #include "fuzz_make_jpeg.h"
+#include "fuzz_modes.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -20,13 +21,11 @@ namespace {
 // A valid 8 x 8 image for the half of a pair that is not fuzzed.
 const char *pairPath;
 
-enum Call { READ, DECODE, COLOUR, ALPHA, BOTH, PAIR_ALPHA, PAIR_COLOUR, KEEP };
-
 struct Decode {
   int call;
   const char *path;
   druxReport *report;
-  unsigned char *rgb;   // READ, DECODE and KEEP's colour image
+  unsigned char *rgb;   // JPEG_READ, JPEG_DECODE and JPEG_KEEP's colour image
   int width, height;
   druxImage image;      // the texel image of the others
 };
@@ -36,14 +35,14 @@ void decode(void *context)
   Decode *d = (Decode *)context;
   const char *path = d->path;
   switch (d->call) {
-  case READ: d->rgb = druxReadJPEG(path, &d->width, &d->height); break;
-  case DECODE: d->rgb = druxDecodeJPEG(path, &d->width, &d->height, d->report); break;
-  case COLOUR: d->image = druxTextureImage(path, nullptr, d->report); break;
-  case ALPHA: d->image = druxTextureImage(nullptr, path, d->report); break;
-  case BOTH: d->image = druxTextureImage(path, path, d->report); break;
-  case PAIR_ALPHA: d->image = druxTextureImage(pairPath, path, d->report); break;
-  case PAIR_COLOUR: d->image = druxTextureImage(path, pairPath, d->report); break;
-  case KEEP: d->image = druxTextureImageKeep(path, nullptr, d->report, &d->rgb); break;
+  case JPEG_READ: d->rgb = druxReadJPEG(path, &d->width, &d->height); break;
+  case JPEG_DECODE: d->rgb = druxDecodeJPEG(path, &d->width, &d->height, d->report); break;
+  case JPEG_COLOUR: d->image = druxTextureImage(path, nullptr, d->report); break;
+  case JPEG_ALPHA: d->image = druxTextureImage(nullptr, path, d->report); break;
+  case JPEG_BOTH: d->image = druxTextureImage(path, path, d->report); break;
+  case JPEG_PAIR_ALPHA: d->image = druxTextureImage(pairPath, path, d->report); break;
+  case JPEG_PAIR_COLOUR: d->image = druxTextureImage(path, pairPath, d->report); break;
+  case JPEG_KEEP: d->image = druxTextureImageKeep(path, nullptr, d->report, &d->rgb); break;
   }
 }
 
@@ -78,8 +77,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   if (size < 1) return 0;
-  int override = (data[0] >> 3) & 1, call = data[0] & 7;
-  int reported = call != READ && ((data[0] >> 4) & 1);
+  int override = (data[0] & JPEG_OVERRIDE) != 0, call = data[0] & JPEG_CALL;
+  int reported = call != JPEG_READ && (data[0] & JPEG_REPORT) != 0;
   Decode d = {call, fuzzWriteInput("input.jpg", data + 1, size - 1), nullptr, nullptr, 0, 0, {nullptr, 0, 0}};
   druxReport report{};
   if (reported) d.report = &report;
@@ -92,14 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     return 0;
   }
   int fatals = report.fatals + report.lost;
-  if (call == READ || call == DECODE) {
+  if (call == JPEG_READ || call == JPEG_DECODE) {
     checkSize(d.width, d.height);
     touch(d.rgb, (size_t)d.width * d.height * 3);
     if (fatals > 0 && (d.width != 1 || d.height != 1)) fuzzFail("a refused file did not give the 1 x 1 stand-in");
   } else {
     checkSize(d.image.width, d.image.height);
     touch(d.image.rgba, (size_t)d.image.width * d.image.height * 4);
-    if (call == KEEP) touch(d.rgb, (size_t)d.image.width * d.image.height * 3);
+    if (call == JPEG_KEEP) touch(d.rgb, (size_t)d.image.width * d.image.height * 3);
   }
   free(d.rgb);
   free(d.image.rgba);

@@ -9,6 +9,7 @@
 #include "fuzz_fatal.h"
 #include "fuzz_gl.h"
 #include "fuzz_make_jpeg.h"
+#include "fuzz_modes.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -62,14 +63,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   if (size < 1) return 0;
-  int override = (data[0] >> 3) & 1;
-  unsigned flags = (data[0] & 16) ? TEX_NOMIPMAP : 0;
+  int override = (data[0] & JPEG_OVERRIDE) != 0;
+  unsigned flags = (data[0] & JPEG_NOMIPMAP) ? TEX_NOMIPMAP : 0;
   const char *path = fuzzWriteInput("input.jpg", data + 1, size - 1);
-  // Colour and alpha: the file alone, as alpha, as both, beside the valid
-  // image either way round, or neither (refused as "stoopid").
+  // Colour and alpha, in TexturePair's order (neither is refused as "stoopid").
   const char *pairs[8][2] = {{path, nullptr}, {nullptr, path}, {path, path},       {pairPath, path},
                              {path, pairPath}, {nullptr, nullptr}, {path, nullptr}, {path, nullptr}};
-  Load l = {pairs[data[0] & 7][0], pairs[data[0] & 7][1], flags, nullptr};
+  Load l = {pairs[data[0] & JPEG_CALL][0], pairs[data[0] & JPEG_CALL][1], flags, nullptr};
   fuzzSetOverride(override);
   // Every fatal comes before the upload, the one GL part, so its leftovers can go.
   if (fuzzRunLoader(load, &l, FUZZ_FREE_LEFTOVERS))

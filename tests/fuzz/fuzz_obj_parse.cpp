@@ -12,6 +12,7 @@
 #include "drux_report.h"
 #include "fuzz_fatal.h"
 #include "fuzz_obj_check.h"
+#include "fuzz_modes.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -59,7 +60,7 @@ void show(void *context)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   if (size < 1) return 0;
-  int override = data[0] & 1, reported = (data[0] >> 1) & 1;
+  int override = (data[0] & OBJ_OVERRIDE) != 0, reported = (data[0] & OBJ_REPORT) != 0;
   fuzzSetOverride(override);
   druxReport report{};
   Parse p = {data + 1, (int)size - 1, reported ? &report : nullptr, nullptr};

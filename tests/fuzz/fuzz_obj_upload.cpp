@@ -11,6 +11,7 @@
 #include "fuzz_fatal.h"
 #include "fuzz_gl.h"
 #include "fuzz_obj_check.h"
+#include "fuzz_modes.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   if (size < 1) return 0;
-  int override = data[0] & 1, reported = (data[0] >> 1) & 1;
+  int override = (data[0] & OBJ_OVERRIDE) != 0, reported = (data[0] & OBJ_REPORT) != 0;
   const char *path = fuzzWriteInput("obj", data + 1, size - 1);
   fuzzSetOverride(override);
   druxReport report{};

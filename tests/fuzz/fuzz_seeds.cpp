@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "fuzz_make_jpeg.h"
+#include "fuzz_modes.h"
 
 namespace {
 
@@ -96,8 +97,9 @@ void objSeeds(const std::string &source)
       {"relative-groups", "g a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\ng b\nv 1 1 1\nv 2 1 1\nv 1 2 1\nf -1 -2 -3\n"
                           "f 004 +5 06\n"},
   };
-  // Both OBJ targets read the first byte alike: override (bit 0), report (bit 1).
+  // Every combination of OBJ_OVERRIDE and OBJ_REPORT.
   static const char *names[4] = {"", "-override", "-report", "-override-report"};
+  static_assert((OBJ_OVERRIDE | OBJ_REPORT) == 3, "the names follow the bits");
   for (const char *target : {"obj_parse", "obj_upload"}) {
     for (const Case &c : cases)
       for (uint8_t mode = 0; mode < 4; mode++)
@@ -105,29 +107,24 @@ void objSeeds(const std::string &source)
     // The head of the logo mesh, cut at a line end.
     std::vector<uint8_t> logo = readAll(source + "/data/quenzal-logo-text2.obj", 3000);
     while (!logo.empty() && logo.back() != '\n') logo.pop_back();
-    put(target, "logo-head", withPrefix(1, logo.data(), logo.size()));
-    put(target, "logo-head-report", withPrefix(2, logo.data(), logo.size()));
+    put(target, "logo-head", withPrefix(OBJ_OVERRIDE, logo.data(), logo.size()));
+    put(target, "logo-head-report", withPrefix(OBJ_REPORT, logo.data(), logo.size()));
   }
 }
-
-// First bytes of the JPEG targets.
-enum : uint8_t { OVERRIDE = 8, REPORT = 16, NOMIPMAP = 16 };
-enum : uint8_t { READ, DECODE, COLOUR, ALPHA, BOTH, PAIR_ALPHA, PAIR_COLOUR, KEEP };   // fuzz_jpeg_decode
-enum : uint8_t { T_COLOUR, T_ALPHA, T_BOTH, T_PAIR_ALPHA, T_PAIR_COLOUR, T_NEITHER };  // fuzz_jpeg_texture
 
 void jpegSeeds(const std::string &source)
 {
   struct Case { const char *name; int w, h, components, progressive; uint8_t decode, texture; };
   static const Case cases[] = {
-      {"rgb", 16, 16, 3, 0, READ, T_COLOUR | NOMIPMAP},
-      {"odd-size", 17, 9, 3, 0, DECODE | REPORT, T_COLOUR},
-      {"grey-alpha", 8, 8, 1, 0, ALPHA | REPORT, T_ALPHA},
-      {"progressive-pair", 24, 8, 3, 1, BOTH, T_BOTH},
-      {"pair-mismatch", 9, 8, 3, 0, PAIR_ALPHA | OVERRIDE, T_PAIR_ALPHA | OVERRIDE},
-      {"pair-colour", 8, 8, 3, 0, PAIR_COLOUR | REPORT, T_PAIR_COLOUR | NOMIPMAP},
-      {"progressive-grey", 8, 16, 1, 1, COLOUR | OVERRIDE, T_COLOUR | OVERRIDE},
-      {"cmyk", 16, 8, 4, 0, KEEP, T_COLOUR},
-      {"progressive-cmyk", 9, 9, 4, 1, DECODE | OVERRIDE | REPORT, T_ALPHA | NOMIPMAP},
+      {"rgb", 16, 16, 3, 0, JPEG_READ, TEXTURE_COLOUR | JPEG_NOMIPMAP},
+      {"odd-size", 17, 9, 3, 0, JPEG_DECODE | JPEG_REPORT, TEXTURE_COLOUR},
+      {"grey-alpha", 8, 8, 1, 0, JPEG_ALPHA | JPEG_REPORT, TEXTURE_ALPHA},
+      {"progressive-pair", 24, 8, 3, 1, JPEG_BOTH, TEXTURE_BOTH},
+      {"pair-mismatch", 9, 8, 3, 0, JPEG_PAIR_ALPHA | JPEG_OVERRIDE, TEXTURE_PAIR_ALPHA | JPEG_OVERRIDE},
+      {"pair-colour", 8, 8, 3, 0, JPEG_PAIR_COLOUR | JPEG_REPORT, TEXTURE_PAIR_COLOUR | JPEG_NOMIPMAP},
+      {"progressive-grey", 8, 16, 1, 1, JPEG_COLOUR | JPEG_OVERRIDE, TEXTURE_COLOUR | JPEG_OVERRIDE},
+      {"cmyk", 16, 8, 4, 0, JPEG_KEEP, TEXTURE_COLOUR},
+      {"progressive-cmyk", 9, 9, 4, 1, JPEG_DECODE | JPEG_OVERRIDE | JPEG_REPORT, TEXTURE_ALPHA | JPEG_NOMIPMAP},
   };
   for (const Case &c : cases) {
     unsigned char *jpeg = nullptr;
@@ -136,13 +133,13 @@ void jpegSeeds(const std::string &source)
     put("jpeg_texture", c.name, withPrefix(c.texture, jpeg, size));
     free(jpeg);
   }
-  put("jpeg_texture", "neither", withPrefix(T_NEITHER | OVERRIDE, "", 0));
+  put("jpeg_texture", "neither", withPrefix(TEXTURE_NEITHER | JPEG_OVERRIDE, "", 0));
   std::vector<uint8_t> pallo = readAll(source + "/data/pallo.jpg", 1 << 20);
-  put("jpeg_decode", "pallo", withPrefix(BOTH | REPORT, pallo.data(), pallo.size()));
-  put("jpeg_texture", "pallo", withPrefix(T_BOTH, pallo.data(), pallo.size()));
+  put("jpeg_decode", "pallo", withPrefix(JPEG_BOTH | JPEG_REPORT, pallo.data(), pallo.size()));
+  put("jpeg_texture", "pallo", withPrefix(TEXTURE_BOTH, pallo.data(), pallo.size()));
   std::vector<uint8_t> grad = readAll(source + "/data/grad.jpg", 1 << 20);
-  put("jpeg_decode", "grad", withPrefix(COLOUR, grad.data(), grad.size()));
-  put("jpeg_texture", "grad", withPrefix(T_COLOUR, grad.data(), grad.size()));
+  put("jpeg_decode", "grad", withPrefix(JPEG_COLOUR, grad.data(), grad.size()));
+  put("jpeg_texture", "grad", withPrefix(TEXTURE_COLOUR, grad.data(), grad.size()));
 }
 
 void extSeeds()
