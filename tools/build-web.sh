@@ -7,14 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=build-web
-if ! command -v emcmake >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq emscripten >/dev/null
-fi
-# Debian's emscripten loader looks for its node modules here.
-export NODE_PATH=/usr/share/nodejs
+. tools/web/emscripten.sh
 
 # The music tables come from the build machine's analyzer.
 tools/build.sh build >/dev/null
