@@ -9,9 +9,12 @@ ROOT=$(pwd)
 OUT=build-web
 . tools/web/emscripten.sh
 
-# The music tables come from the build machine's analyzer.
-tools/build.sh build >/dev/null
-cmake --build build --target analyze >/dev/null
+# The music tables come from the build machine's analyzer: build/ is
+# configured as tools/build.sh does it, and only the analyzer is built.
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+fi
+cmake --build build -j2 --target analyze
 tools/web/build-deps.sh "$OUT/deps" build-windows/sources
 
 if [ ! -f "$OUT/quenzal/CMakeCache.txt" ]; then
