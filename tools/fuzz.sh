@@ -30,7 +30,8 @@ if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
 fi
-tools/install-deps.sh
+# The fuzz build configures the same tree as the demo's, with its libraries.
+tools/install-deps.sh run
 
 B=build-fuzz
 if [ ! -f $B/CMakeCache.txt ]; then
