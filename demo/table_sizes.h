@@ -1,6 +1,5 @@
 // The shapes of the music tables: the analyzer writes them, the build
-// embeds them and the demo reads them. demo/tables.cmake reads the numbers
-// from this file, so keep each on its own "constexpr int NAME = N;" line.
+// embeds them and the demo reads them.
 #pragma once
 
 constexpr int SPECTRUM_FRAMES = 5348;

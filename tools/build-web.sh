@@ -7,18 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=build-web
-if ! command -v emcmake >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq emscripten >/dev/null
-fi
-# Debian's emscripten loader looks for its node modules here.
-export NODE_PATH=/usr/share/nodejs
+. tools/web/emscripten.sh
 
-# The music tables come from the build machine's analyzer.
-tools/build.sh build >/dev/null
-cmake --build build --target analyze >/dev/null
+# The music tables come from the build machine's analyzer: build/ is
+# configured as tools/build.sh does it, and only the analyzer is built.
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+fi
+cmake --build build -j2 --target analyze
 tools/web/build-deps.sh "$OUT/deps" build-windows/sources
 
 if [ ! -f "$OUT/quenzal/CMakeCache.txt" ]; then

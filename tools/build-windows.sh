@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 OUT=build-windows
-tools/install-deps.sh
+tools/install-deps.sh windows
 # The music tables are computed on this machine by the native analyzer.
 tools/build.sh build >/dev/null || tools/build.sh build
 mkdir -p dist

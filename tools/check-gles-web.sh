@@ -5,13 +5,7 @@
 # Installs emscripten when it is missing. Emscripten's ports are not used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! command -v emcmake >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq emscripten >/dev/null
-fi
-export NODE_PATH=/usr/share/nodejs   # Debian's emscripten finds its node modules there
+. tools/web/emscripten.sh
 emcmake cmake -S gles -B build-gles-web -DCMAKE_BUILD_TYPE=Release >/dev/null 2>&1
 cmake --build build-gles-web -j2 2>&1 | grep -E 'warning:|error:' || true
 em++ -O2 -Igles tools/gles_web_probe.cpp build-gles-web/libgles.a -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 \

@@ -107,6 +107,15 @@ unpack() {
   cd "$DEPS/build/$1"
 }
 
+# Builds and installs only libmpg123 from a configured mpg123 (JOBS jobs):
+# this version has no switch to skip the programs, libout123 and libsyn123.
+make_libmpg123() {
+  make -j"$JOBS" src/libmpg123/libmpg123.la
+  make install-libLTLIBRARIES install-includeHEADERS install-nodist_includeHEADERS install-pkgconfigDATA \
+    lib_LTLIBRARIES=src/libmpg123/libmpg123.la include_HEADERS=src/libmpg123/fmt123.h \
+    nodist_include_HEADERS=src/libmpg123/mpg123.h pkgconfig_DATA=libmpg123.pc
+}
+
 check_installed() {
   local f absent=0 files
   read -ra files <<<"${INSTALLED[$1]}"

@@ -14,13 +14,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 which="${1:-all}"
 seconds="${2:-60}"
-all_targets=(track obj_parse obj_upload jpeg_decode jpeg_texture ext editor)
+# The targets in the order they run, each with its largest input (-max_len).
+all_targets=()
+declare -A maxlen=()
+for t in track=4096 obj_parse=8192 obj_upload=8192 jpeg_decode=65536 jpeg_texture=65536 ext=4096 editor=4096; do
+  all_targets+=("${t%=*}")
+  maxlen[${t%=*}]=${t#*=}
+done
 usage="usage: tools/fuzz.sh [all|$(IFS='|'; echo "${all_targets[*]}")] [SECONDS]"
-case "$which" in
-  all) targets=("${all_targets[@]}") ;;
-  track|obj_parse|obj_upload|jpeg_decode|jpeg_texture|ext|editor) targets=("$which") ;;
-  *) echo "$usage" >&2; exit 2 ;;
-esac
+targets=()
+for t in "${all_targets[@]}"; do
+  if [ "$which" = all ] || [ "$which" = "$t" ]; then
+    targets+=("$t")
+  fi
+done
+[ ${#targets[@]} -gt 0 ] || { echo "$usage" >&2; exit 2; }
 
 # clang and its libFuzzer runtime, only for fuzzing (not needed by ./test.sh).
 if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
@@ -30,7 +38,8 @@ if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
 fi
-tools/install-deps.sh
+# The fuzz build configures the same tree as the demo's, with its libraries.
+tools/install-deps.sh run
 
 B=build-fuzz
 if [ ! -f $B/CMakeCache.txt ]; then
@@ -43,8 +52,6 @@ cmake --build $B -j2 --target fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") >$
 rm -rf $B/seeds
 $B/tests/fuzz/fuzz_seeds . $B/seeds
 
-declare -A maxlen=([track]=4096 [obj_parse]=8192 [obj_upload]=8192 [jpeg_decode]=65536 [jpeg_texture]=65536
-                   [ext]=4096 [editor]=4096)
 unset DISPLAY
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"

@@ -1,28 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs; silent when all are there.
-#   tools/install-deps.sh run     building and running the demo on Linux (./run.sh)
-#   tools/install-deps.sh test    the above, the tests and the Windows cross build (./test.sh)
+#   tools/install-deps.sh run      building and running the demo on Linux (./run.sh)
+#   tools/install-deps.sh windows  the above and the Windows cross build (tools/build-windows.sh)
+#   tools/install-deps.sh test     the above and the tests (./test.sh)
 set -euo pipefail
 RUN=(
   build-essential cmake pkg-config
   libsdl2-dev libmpg123-dev libgtk-3-dev libjpeg-dev libpng-dev libfftw3-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
 )
+WINDOWS=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm)
 TEST=(
   libegl-dev libgles-dev libegl-mesa0
   googletest libgtest-dev libbenchmark-dev
   lame sox libsox-fmt-mp3 ffmpeg
   libfreetype-dev fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm
+  "${WINDOWS[@]}"
   wine64 pulseaudio
   emscripten chromium nodejs npm
   debootstrap
 )
 case "${1:-test}" in
   run) PACKAGES=("${RUN[@]}") ;;
+  windows) PACKAGES=("${RUN[@]}" "${WINDOWS[@]}") ;;
   test) PACKAGES=("${RUN[@]}" "${TEST[@]}") ;;
-  *) echo "usage: tools/install-deps.sh [run|test]" >&2; exit 2 ;;
+  *) echo "usage: tools/install-deps.sh [run|windows|test]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${PACKAGES[@]}"; do

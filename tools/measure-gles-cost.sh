@@ -3,7 +3,7 @@
 # desktop build (build/) and by the layer build (build-gles/) on Mesa's
 # no-op driver (GALLIUM_NOOP=1: every call made, nothing drawn), so the
 # frame is only the CPU's work.
-#   1. Instructions per frame, counted by callgrind inside renderFrame
+#   1. Instructions per frame, counted by callgrind inside showDrawAt
 #      (repeatable): median, 90th percentile, worst, both builds.
 #   2. CPU time per frame from quenzal-render --bench (varies with the load).
 # Usage: tools/measure-gles-cost.sh [FPS] [SIZE]   (default 2 frames a music second, 1280x720)
@@ -20,8 +20,8 @@ unset DISPLAY
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-frame='renderFrame(float, double)'
-echo "instructions per frame (callgrind, inside renderFrame), $size, $fps frames a music second:"
+frame='showDrawAt(float, double)'   # the frame's body (demo/show.cpp)
+echo "instructions per frame (callgrind, inside showDrawAt), $size, $fps frames a music second:"
 for b in build build-gles; do
   mkdir -p "$work/$b"
   valgrind --tool=callgrind --callgrind-out-file="$work/$b/f.%p" --toggle-collect="$frame" --dump-after="$frame" \

@@ -6,7 +6,8 @@
 #   tools/sanitize.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+# The whole test suite runs here, so everything the tests need.
+tools/install-deps.sh test
 B=build-asan
 if [ ! -f $B/CMakeCache.txt ]; then
   cmake -S . -B $B -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENZAL_SANITIZE=ON >/dev/null

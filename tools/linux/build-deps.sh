@@ -71,11 +71,7 @@ build_mpg123() {
   # x86-64: the decoder for the machine's SIMD is picked at run time.
   ./configure --prefix="$DEPS" --enable-static --disable-shared --with-pic \
     --disable-dependency-tracking --disable-modules --with-audio=dummy --with-cpu=x86-64
-  # As for Windows: build and install only libmpg123.
-  make -j"$JOBS" src/libmpg123/libmpg123.la
-  make install-libLTLIBRARIES install-includeHEADERS install-nodist_includeHEADERS install-pkgconfigDATA \
-    lib_LTLIBRARIES=src/libmpg123/libmpg123.la include_HEADERS=src/libmpg123/fmt123.h \
-    nodist_include_HEADERS=src/libmpg123/mpg123.h pkgconfig_DATA=libmpg123.pc
+  make_libmpg123
 }
 
 declare -A INSTALLED=(

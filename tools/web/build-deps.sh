@@ -15,8 +15,7 @@ DEPS=$(cd "$1" && pwd)
 SOURCES=$(cd "$2" && pwd)
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-# Debian's emscripten loader looks for its node modules here.
-export NODE_PATH=/usr/share/nodejs
+. "$(dirname "${BASH_SOURCE[0]}")/emscripten.sh"
 
 ALL_LIBS=(libjpeg-turbo)
 declare -A SRCPKG=([libjpeg-turbo]=libjpeg-turbo)

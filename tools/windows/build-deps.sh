@@ -71,12 +71,7 @@ build_mpg123() {
   unpack mpg123
   ./configure --host="$HOST" --prefix="$DEPS" --enable-static --disable-shared \
     --disable-dependency-tracking --disable-modules --with-audio=dummy --with-cpu="$MPG123_CPU"
-  # This version has no switch to skip the programs, libout123 and libsyn123:
-  # build and install only libmpg123.
-  make -j"$JOBS" src/libmpg123/libmpg123.la
-  make install-libLTLIBRARIES install-includeHEADERS install-nodist_includeHEADERS install-pkgconfigDATA \
-    lib_LTLIBRARIES=src/libmpg123/libmpg123.la include_HEADERS=src/libmpg123/fmt123.h \
-    nodist_include_HEADERS=src/libmpg123/mpg123.h pkgconfig_DATA=libmpg123.pc
+  make_libmpg123
   check_mpg123_names
 }
 
