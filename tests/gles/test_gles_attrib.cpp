@@ -200,6 +200,97 @@ TEST_F(GlesAttrib, TextureBitRestoresBindingsAndTheBoundTexturesParameters)
   glesActiveTexture(GL_TEXTURE0);
 }
 
+// ES's own answers (not the layer's): its active unit, and the minifying
+// filter of the texture bound there.
+GLint esActiveUnit(void)
+{
+  GLint unit = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  return unit;
+}
+
+GLint esMinFilter(void)
+{
+  GLint filter = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+  return filter;
+}
+
+TEST_F(GlesAttrib, ESSelectsAUnitOnlyForAParameterThatGoesOut)
+{
+  // druxPushAll / druxPopAll wrap every draw: a pop that changes nothing
+  // must leave ES alone. Textures on units 0 and 1, unit 0 active.
+  unsigned char texel[4] = {255, 255, 255, 255};
+  glesActiveTexture(GL_TEXTURE1);
+  GLuint one = glesTestTexture(1, 1, texel);
+  glesActiveTexture(GL_TEXTURE0);
+  GLuint zero = glesTestTexture(1, 1, texel);
+  static const GLbitfield PUSH_ALL = 0x6AFFB;
+  const struct {
+    const char *name;
+    void (*run)(void);
+    GLint esUnit;    // where ES is left
+    GLint esFilter;  // the minifying filter ES has for the texture bound there
+  } cases[] = {
+    {"a push and pop of the texture group",
+     [] {
+       glesPushAttrib(GL_TEXTURE_BIT);
+       glesPopAttrib();
+     },
+     GL_TEXTURE0, GL_NEAREST},
+    {"the engine's push and pop",
+     [] {
+       glesPushAttrib(PUSH_ALL);
+       glesPopAttrib();
+     },
+     GL_TEXTURE0, GL_NEAREST},
+    {"unit 1's filter set again to what it is",
+     [] {
+       glesActiveTexture(GL_TEXTURE1);
+       glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+       glesActiveTexture(GL_TEXTURE0);
+     },
+     GL_TEXTURE0, GL_NEAREST},
+    {"a new filter on unit 1",
+     [] {
+       glesActiveTexture(GL_TEXTURE1);
+       glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+       glesActiveTexture(GL_TEXTURE0);
+     },
+     GL_TEXTURE1, GL_LINEAR},
+    {"a pop that gives unit 1's texture its filter back",
+     [] {
+       glesActiveTexture(GL_TEXTURE1);
+       glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+       glesActiveTexture(GL_TEXTURE0);
+       glesPushAttrib(GL_TEXTURE_BIT);
+       glesActiveTexture(GL_TEXTURE1);
+       glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+       glesActiveTexture(GL_TEXTURE0);
+       // ES back on unit 0 before the pop.
+       glesBindTexture(GL_TEXTURE_2D, 0);
+       glesPopAttrib();
+     },
+     GL_TEXTURE1, GL_LINEAR},
+  };
+  for (const auto &c : cases) {
+    // Unit 1 nearest; ES on unit 0 (a binding goes out there).
+    glesActiveTexture(GL_TEXTURE1);
+    glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glesActiveTexture(GL_TEXTURE0);
+    glesBindTexture(GL_TEXTURE_2D, 0);
+    glesBindTexture(GL_TEXTURE_2D, zero);
+    ASSERT_EQ(esActiveUnit(), (GLint)GL_TEXTURE0) << c.name;
+    c.run();
+    EXPECT_EQ(esActiveUnit(), c.esUnit) << c.name;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ((GLuint)bound, c.esUnit == GL_TEXTURE1 ? one : zero) << c.name;
+    EXPECT_EQ(esMinFilter(), c.esFilter) << c.name;
+    EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR) << c.name;
+  }
+}
+
 TEST_F(GlesAttrib, ColourBufferBitRestoresDrawBuffersOnTheBoundFramebuffer)
 {
   GLuint fb = 0, tex[2];
