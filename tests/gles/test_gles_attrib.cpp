@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
+#include "gles_draw.h"      // glesPlanesSerial
 #include "gles_test_context.h"
 #include "gles_texture.h"   // glesTextureGetParams
 
@@ -289,6 +290,52 @@ TEST_F(GlesAttrib, ESSelectsAUnitOnlyForAParameterThatGoesOut)
     EXPECT_EQ(esMinFilter(), c.esFilter) << c.name;
     EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR) << c.name;
   }
+}
+
+TEST_F(GlesAttrib, ThePlanesGetANewSerialOnlyWhenOneChanges)
+{
+  // A new serial sends every plane to the program again at the next draw.
+  static const float A[4] = {0.5f, 0, 0, 0.5f}, B[4] = {0, 0.25f, 0, 1}, C[4] = {0, 0, 1, 0};
+  const struct {
+    const char *name;
+    void (*before)(void);
+    void (*run)(void);
+    bool changes;
+  } steps[] = {
+    {"a new object plane", [] { glesTexGenfv(GL_S, GL_OBJECT_PLANE, C); },
+     [] { glesTexGenfv(GL_S, GL_OBJECT_PLANE, A); }, true},
+    {"the same object plane", [] {}, [] { glesTexGenfv(GL_S, GL_OBJECT_PLANE, A); }, false},
+    {"a new eye plane", [] {}, [] { glesTexGenfv(GL_T, GL_EYE_PLANE, B); }, true},
+    {"the same eye plane", [] {}, [] { glesTexGenfv(GL_T, GL_EYE_PLANE, B); }, false},
+    {"the same eye plane under another model-view", [] { glesScalef(2, 2, 2); },
+     [] { glesTexGenfv(GL_T, GL_EYE_PLANE, B); }, true},
+    {"a pop with the planes as pushed", [] { glesPushAttrib(GL_TEXTURE_BIT); }, [] { glesPopAttrib(); }, false},
+    {"a pop that gives another unit's plane back",
+     [] {
+       glesPushAttrib(GL_TEXTURE_BIT);
+       glesActiveTexture(GL_TEXTURE3);
+       glesTexGenfv(GL_R, GL_OBJECT_PLANE, C);
+       glesActiveTexture(GL_TEXTURE0);
+     },
+     [] { glesPopAttrib(); }, true},
+    {"a pop that gives an eye plane back",
+     [] {
+       glesPushAttrib(GL_TEXTURE_BIT);
+       glesTexGenfv(GL_T, GL_EYE_PLANE, C);
+     },
+     [] { glesPopAttrib(); }, true},
+  };
+  glesActiveTexture(GL_TEXTURE0);
+  glesMatrixMode(GL_MODELVIEW);
+  for (const auto &s : steps) {
+    glesLoadIdentity();
+    s.before();
+    uint32_t before = glesPlanesSerial;
+    s.run();
+    EXPECT_EQ(glesPlanesSerial != before, s.changes) << s.name;
+  }
+  glesLoadIdentity();
+  EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR);
 }
 
 TEST_F(GlesAttrib, ColourBufferBitRestoresDrawBuffersOnTheBoundFramebuffer)
