@@ -78,8 +78,7 @@ int glesCoordIndex(GLenum coord)
   return (int)(coord - GL_S);
 }
 
-// The cap bit of a glEnable enum that is not per unit; 0 for unknown.
-static uint32_t capBit(GLenum cap)
+uint32_t glesCapBit(GLenum cap)
 {
   switch (cap) {
   case GL_ALPHA_TEST: return GLES_CAP_ALPHA_TEST;
@@ -132,7 +131,7 @@ static void setCap(GLenum cap, int on)
     if (u.genEnable != was) glesDirty |= GLES_DIRTY_FIXED;
     return;
   }
-  uint32_t bit = capBit(cap);
+  uint32_t bit = glesCapBit(cap);
   if (!bit) {
     glesSetError(GL_INVALID_ENUM);
     return;

@@ -1,7 +1,7 @@
 // glPushAttrib / glPopAttrib: each group gives back what was pushed and
 // leaves what it does not own; the engine's own masks; texture bindings,
 // their sampling parameters and the draw buffers as Mesa restores them;
-// the client stack.
+// the client stack. Also the caps as glEnable sets and glGet reads them.
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
@@ -130,6 +130,39 @@ const Group GROUPS[] = {
      return v;
    }},
 };
+
+TEST_F(GlesAttrib, EveryCapReadsBackAsSetAndAlone)
+{
+  const GLenum caps[] = {
+    GL_ALPHA_TEST, GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_DITHER,
+    GL_LIGHTING, GL_FOG, GL_NORMALIZE, GL_AUTO_NORMAL, GL_COLOR_MATERIAL, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH,
+    GL_POINT_SMOOTH, GL_LINE_STIPPLE, GL_COLOR_LOGIC_OP, GL_POINT_SPRITE, GL_VERTEX_PROGRAM_POINT_SIZE,
+    GL_CLIP_PLANE0, GL_CLIP_PLANE0 + 1, GL_CLIP_PLANE0 + 2, GL_CLIP_PLANE0 + 3, GL_CLIP_PLANE0 + 4,
+    GL_CLIP_PLANE0 + 5, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R,
+    GL_TEXTURE_GEN_Q};
+  auto read = [&caps] {
+    std::vector<GLint> v;
+    for (GLenum c : caps) {
+      GLint on = -1;
+      glesGetIntegerv(c, &on);
+      v.push_back(on);
+    }
+    return v;
+  };
+  const std::vector<GLint> initial = read();
+  for (size_t i = 0; i < sizeof(caps) / sizeof(caps[0]); i++)
+    for (GLint on : {1, 0, initial[i]}) {
+      (on ? glesEnable : glesDisable)(caps[i]);
+      std::vector<GLint> want = initial;
+      want[i] = on;
+      EXPECT_EQ(read(), want) << std::hex << "cap 0x" << caps[i] << " set to " << on;
+    }
+  EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR);
+  // Past the six clip planes: not a cap.
+  glesEnable(GL_CLIP_PLANE0 + 6);
+  EXPECT_EQ(glesGetError(), (GLenum)GL_INVALID_ENUM);
+  EXPECT_EQ(read(), initial);
+}
 
 TEST_F(GlesAttrib, EachGroupGivesBackWhatWasPushedAndNothingElse)
 {
