@@ -12,6 +12,7 @@
 #include "gles_draw.h"
 #include "gles_test_context.h"
 #include "gles_translate.h"
+#include "programs.h"   // the demo's program table
 
 namespace {
 
@@ -134,23 +135,16 @@ std::string readFile(const std::string &path)
 
 TEST_F(GlesProgram, EveryProgramOfTheDemoBuildsOnES)
 {
-  // The program table's files and defines (demo/programs.cpp).
-  const struct {
-    const char *vs, *fs, *prefix;
-  } programs[] = {
-    {"blur.vs", "blur.fs", ""},           {"ssao.vs", "ssao.fs", ""},
-    {"ssaocombine.vs", "ssaocombine2.fs", ""}, {"logoshader.vs", "logoshader.fs", ""},
-    {"logoshader.vs", "logoshader.fs", "#define SOLID"}, {"dstrukt.vs", "dstrukt.fs", ""},
-    {"basicmrt.vs", "basicmrt.fs", ""},   {"basicmrt.vs", "basicmrt.fs", "#define TUNKKI"},
-    {"vtfssao.vs", "vtfssao.fs", ""},     {"vtfssao.vs", "vtfssao.fs", "#define XPLOSIVE"},
-    {"down.vs", "down.fs", ""},           {"glow.vs", "glow.fs", ""},
-  };
-  for (const auto &p : programs) {
-    std::string dir = std::string(QZ_SOURCE_DIR) + "/data/";
-    std::string vs = std::string(p.prefix) + "\n" + readFile(dir + p.vs);
-    std::string fs = std::string(p.prefix) + "\n" + readFile(dir + p.fs);
+  int count = 0;
+  const ProgramRow *rows = programRows(&count);
+  ASSERT_GT(count, 0);
+  for (int i = 0; i < count; i++) {
+    const ProgramRow &row = rows[i];
+    std::string dir = std::string(QZ_SOURCE_DIR) + "/";
+    std::string vs = std::string(row.prefix) + "\n" + readFile(dir + row.vertexPath);
+    std::string fs = std::string(row.prefix) + "\n" + readFile(dir + row.fragmentPath);
     GLuint program = glesTestProgram(vs.c_str(), fs.c_str());
-    EXPECT_NE(program, 0u) << p.vs << " " << p.fs << " " << p.prefix;
+    EXPECT_NE(program, 0u) << row.vertexPath << " " << row.fragmentPath << " " << row.prefix;
     // Drawn with the alpha test, each also builds its variant.
     glesUseProgramObject(program);
     glesEnable(GL_ALPHA_TEST);
