@@ -341,4 +341,48 @@ TEST_F(GlesProgram, CompileFailuresCarryTheReasonInTheLog)
   glesDeleteObject(s);
 }
 
+TEST_F(GlesProgram, ESsStatusAndLogReachTheObjects)
+{
+  const char *vs = "varying vec2 v; void main() { v = vec2(0.5); gl_Position = gl_Vertex; }";
+  const char *fs = "varying vec2 v; void main() { gl_FragColor = vec4(v, 0.0, 1.0); }";
+  const struct {
+    const char *name, *vertex, *fragment;
+    GLint vertexCompiled, fragmentCompiled, linked;
+    const char *fragmentLog, *programLog;   // words the logs hold
+  } cases[] = {
+    {"two good stages", vs, fs, 1, 1, 1, "", ""},
+    {"a fragment stage ES refuses", vs, "void main() { gl_FragColor = vec4(missingName); }", 1, 0, 0,
+     "missingName", "did not compile"},
+    {"stages that disagree on a varying", vs,
+     "varying vec3 v; void main() { gl_FragColor = vec4(v, 1.0); }", 1, 1, 0, "", "vec3"},
+  };
+  for (const auto &c : cases) {
+    GLuint stages[2] = {glesCreateShaderObject(GL_VERTEX_SHADER), glesCreateShaderObject(GL_FRAGMENT_SHADER)};
+    const char *texts[2] = {c.vertex, c.fragment};
+    GLint compiled[2] = {-1, -1};
+    GLuint program = glesCreateProgramObject();
+    for (int i = 0; i < 2; i++) {
+      glesShaderSource(stages[i], 1, &texts[i], nullptr);
+      glesCompileShader(stages[i]);
+      glesGetObjectParameteriv(stages[i], GL_OBJECT_COMPILE_STATUS_ARB, &compiled[i]);
+      glesAttachObject(program, stages[i]);
+    }
+    glesLinkProgram(program);
+    GLint linked = -1;
+    glesGetObjectParameteriv(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    char fragmentLog[1024] = "", programLog[1024] = "";
+    glesGetInfoLog(stages[1], sizeof(fragmentLog), nullptr, fragmentLog);
+    glesGetInfoLog(program, sizeof(programLog), nullptr, programLog);
+    EXPECT_EQ(compiled[0], c.vertexCompiled) << c.name;
+    EXPECT_EQ(compiled[1], c.fragmentCompiled) << c.name;
+    EXPECT_EQ(linked, c.linked) << c.name;
+    EXPECT_TRUE(has(fragmentLog, c.fragmentLog)) << c.name << ": " << fragmentLog;
+    EXPECT_TRUE(has(programLog, c.programLog)) << c.name << ": " << programLog;
+    glesDeleteObject(program);
+    glesDeleteObject(stages[0]);
+    glesDeleteObject(stages[1]);
+  }
+  EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR);
+}
+
 }  // namespace
