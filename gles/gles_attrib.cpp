@@ -84,9 +84,13 @@ static void restoreTextures(const Saved &s)
 {
   GlesServer &now = glesServer;
   const GlesServer &was = s.server;
+  int planesChanged = 0;
   for (int u = 0; u < GLES_UNITS; u++) {
     GlesUnit &unit = now.unit[u];
     const GlesUnit &saved = was.unit[u];
+    // Programs get the planes again only when the pop changes one.
+    planesChanged |= memcmp(unit.objectPlane, saved.objectPlane, sizeof(unit.objectPlane)) != 0 ||
+                     memcmp(unit.eyePlane, saved.eyePlane, sizeof(unit.eyePlane)) != 0;
     // Everything of the unit but the bindings, which go through ES.
     // Coordinate replacement belongs to GL_POINT_BIT.
     GLuint bound2D = unit.texture2D, bound3D = unit.texture3D;
@@ -101,7 +105,7 @@ static void restoreTextures(const Saved &s)
     if (s.hasParams[u][1]) glesTextureSetParams(u, GL_TEXTURE_3D, saved.texture3D, &s.params[u][1]);
   }
   RESTORE(activeUnit);
-  glesPlanesSerial++;
+  if (planesChanged) glesPlanesSerial++;
 }
 
 void glesPopAttrib(void)

@@ -2,9 +2,11 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <string>
 #include "gles_error.h"
 #include "gles_fixed.h"
 #include "gles_framebuffer.h"
+#include "gles_program.h"   // glesEsCompile, glesEsLink
 #include "gles_texture.h"   // glesTextureComplete
 
 enum { MAX_PROGRAMS = 48, SOURCE_ROOM = 8192 };
@@ -162,16 +164,10 @@ void glesFixedSource(const GlesFixedKey *k, char *vertex, size_t vertexRoom, cha
 static GLuint compile(GLenum stage, const char *text)
 {
   GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = "";
-    glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+  std::string log;
+  if (!glesEsCompile(shader, text, &log))
     fprintf(stderr, "gles: fixed-function %s stage did not compile: %s\n%s\n",
-            stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log, text);
-  }
+            stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log.c_str(), text);
   return shader;
 }
 
@@ -183,15 +179,12 @@ static int build(FixedProgram *p)
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
-  glLinkProgram(program);
+  std::string log;
+  int linked = glesEsLink(program, &log);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (!linked) {
-    char log[1024] = "";
-    glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-    fprintf(stderr, "gles: fixed-function program did not link: %s\n", log);
+    fprintf(stderr, "gles: fixed-function program did not link: %s\n", log.c_str());
     glDeleteProgram(program);
     return 0;
   }

@@ -61,8 +61,12 @@ static GlesMatrix *current(void)
   }
 }
 
+// An identity top that stays identity keeps its serial: the engine loads
+// the identity and scales by 1 on every texture bind, and a new serial
+// would send the matrix again at every draw.
 static void changed(GlesMatrix *m, int identity)
 {
+  if (m->identity && identity) return;
   m->serial = ++state.clock;
   m->identity = (uint8_t)identity;
 }

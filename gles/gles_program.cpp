@@ -223,26 +223,16 @@ void dropVariants(Program *p)
   }
 }
 
+// A new ES shader of the text; 0 when it does not compile, with ES's log
+// in *log.
 GLuint compileEs(GLenum stage, const std::string &text, std::string *log)
 {
   GLuint shader = glCreateShader(stage);
-  const char *source = text.c_str();
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok && log) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> text2((size_t)(length > 0 ? length : 1), 0);
-    glGetShaderInfoLog(shader, (GLsizei)text2.size(), nullptr, text2.data());
-    *log = text2.data();
-  }
-  if (!ok) {
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
+  std::string message;
+  if (glesEsCompile(shader, text.c_str(), log ? &message : nullptr)) return shader;
+  if (log) *log = message;
+  glDeleteShader(shader);
+  return 0;
 }
 
 // The variant of a linked program for an alpha test function.
@@ -265,11 +255,9 @@ Linked *variant(Program *p, GLenum func)
   GLuint es = glCreateProgram();
   glAttachShader(es, vs);
   glAttachShader(es, fs);
-  glLinkProgram(es);
+  int linked = glesEsLink(es, nullptr);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(es, GL_LINK_STATUS, &linked);
   if (!linked) {
     glDeleteProgram(es);
     return nullptr;
@@ -381,6 +369,42 @@ void deleteProgram(GLuint name)
 
 }  // namespace
 
+// ES's info log of a shader or a program; empty when it has none.
+static std::string infoLog(GLuint name, int program)
+{
+  GLint length = 0;
+  if (program)
+    glGetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
+  else
+    glGetShaderiv(name, GL_INFO_LOG_LENGTH, &length);
+  if (length <= 1) return std::string();
+  std::vector<char> text((size_t)length, 0);
+  if (program)
+    glGetProgramInfoLog(name, length, nullptr, text.data());
+  else
+    glGetShaderInfoLog(name, length, nullptr, text.data());
+  return text.data();
+}
+
+int glesEsCompile(GLuint shader, const char *text, std::string *log)
+{
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (log) *log = infoLog(shader, 0);
+  return ok != 0;
+}
+
+int glesEsLink(GLuint program, std::string *log)
+{
+  glLinkProgram(program);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (log) *log = infoLog(program, 1);
+  return ok != 0;
+}
+
 GLuint glesCurrentProgram(void) { return state.current; }
 
 GLuint glesCreateShaderObject(GLenum type)
@@ -428,18 +452,7 @@ void glesCompileShader(GLuint shader)
     s->log = "gles: " + error + "\n";
     return;
   }
-  const char *text = s->translation.text.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0, length = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  if (length > 1) {
-    std::vector<char> log((size_t)length, 0);
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    s->log = log.data();
-  }
-  s->compiled = ok != 0;
+  s->compiled = glesEsCompile(shader, s->translation.text.c_str(), &s->log);
 }
 
 GLuint glesCreateProgramObject(void)
@@ -565,16 +578,7 @@ void glesLinkProgram(GLuint program)
   } else {
     glAttachShader(program, fsName);
   }
-  glLinkProgram(program);
-  GLint linked = 0, length = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  if (length > 1) {
-    std::vector<char> log((size_t)length, 0);
-    glGetProgramInfoLog(program, length, nullptr, log.data());
-    p->log = log.data();
-  }
-  if (!linked) return;
+  if (!glesEsLink(program, &p->log)) return;
   p->vertexText = vs->translation.text;
   p->fragmentSource = fs->source;
   p->vertexVaryings = vertexVaryings;

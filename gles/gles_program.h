@@ -5,6 +5,7 @@
 // at its first such draw; the program's uniform values are kept by the
 // layer so a variant gets them too.
 #pragma once
+#include <string>
 #include "gles_draw.h"
 
 // The program glUseProgramObjectARB made current (0: fixed function).
@@ -17,3 +18,8 @@ GlesFeed *glesProgramFeed(GLuint program, GLenum alphaFunc);
 // engine gave it) is attached to the bound framebuffer.
 int glesProgramSamplesTarget(GLuint program);
 void glesProgramShutdown(void);
+// Compiles text into an ES shader, or links an ES program with what is
+// attached to it; 1 on success. log, when given, gets ES's info log (empty
+// when ES has none), whether or not it succeeded.
+int glesEsCompile(GLuint shader, const char *text, std::string *log);
+int glesEsLink(GLuint program, std::string *log);

@@ -43,31 +43,10 @@ static int capQuery(GLenum pname, double *out)
   case GL_TEXTURE_COORD_ARRAY: *out = glesClient.arrays[GLES_ATTR_TEXCOORD0 + glesClient.clientUnit].enabled; return 1;
   default: break;
   }
-  static const struct {
-    GLenum cap;
-    uint32_t bit;
-  } caps[] = {
-    {GL_ALPHA_TEST, GLES_CAP_ALPHA_TEST},         {GL_BLEND, GLES_CAP_BLEND},
-    {GL_CULL_FACE, GLES_CAP_CULL_FACE},           {GL_DEPTH_TEST, GLES_CAP_DEPTH_TEST},
-    {GL_SCISSOR_TEST, GLES_CAP_SCISSOR_TEST},     {GL_STENCIL_TEST, GLES_CAP_STENCIL_TEST},
-    {GL_DITHER, GLES_CAP_DITHER},                 {GL_LIGHTING, GLES_CAP_LIGHTING},
-    {GL_FOG, GLES_CAP_FOG},                       {GL_NORMALIZE, GLES_CAP_NORMALIZE},
-    {GL_AUTO_NORMAL, GLES_CAP_AUTO_NORMAL},       {GL_COLOR_MATERIAL, GLES_CAP_COLOR_MATERIAL},
-    {GL_LINE_SMOOTH, GLES_CAP_LINE_SMOOTH},       {GL_POLYGON_SMOOTH, GLES_CAP_POLYGON_SMOOTH},
-    {GL_POINT_SMOOTH, GLES_CAP_POINT_SMOOTH},     {GL_LINE_STIPPLE, GLES_CAP_LINE_STIPPLE},
-    {GL_COLOR_LOGIC_OP, GLES_CAP_COLOR_LOGIC_OP}, {GL_POINT_SPRITE, GLES_CAP_POINT_SPRITE},
-    {GL_VERTEX_PROGRAM_POINT_SIZE, GLES_CAP_PROGRAM_POINT_SIZE},
-  };
-  for (const auto &c : caps)
-    if (c.cap == pname) {
-      *out = (s.caps & c.bit) ? 1 : 0;
-      return 1;
-    }
-  if (pname >= GL_CLIP_PLANE0 && pname < GL_CLIP_PLANE0 + 6) {
-    *out = (s.caps >> (19 + (pname - GL_CLIP_PLANE0))) & 1;
-    return 1;
-  }
-  return 0;
+  uint32_t bit = glesCapBit(pname);
+  if (!bit) return 0;
+  *out = (s.caps & bit) ? 1 : 0;
+  return 1;
 }
 
 // The layer's answer to a query: how many values went to out (0: ask ES).

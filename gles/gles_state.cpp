@@ -78,8 +78,7 @@ int glesCoordIndex(GLenum coord)
   return (int)(coord - GL_S);
 }
 
-// The cap bit of a glEnable enum that is not per unit; 0 for unknown.
-static uint32_t capBit(GLenum cap)
+uint32_t glesCapBit(GLenum cap)
 {
   switch (cap) {
   case GL_ALPHA_TEST: return GLES_CAP_ALPHA_TEST;
@@ -132,7 +131,7 @@ static void setCap(GLenum cap, int on)
     if (u.genEnable != was) glesDirty |= GLES_DIRTY_FIXED;
     return;
   }
-  uint32_t bit = capBit(cap);
+  uint32_t bit = glesCapBit(cap);
   if (!bit) {
     glesSetError(GL_INVALID_ENUM);
     return;
@@ -408,6 +407,15 @@ void glesTexGeni(GLenum coord, GLenum pname, GLint param)
   u.genMode[c] = mode;
 }
 
+// The engine sets its planes before every draw; the programs get them
+// again only when one really changed.
+static void setPlane(float plane[4], const float *value)
+{
+  if (memcmp(plane, value, 4 * sizeof(float)) == 0) return;
+  memcpy(plane, value, 4 * sizeof(float));
+  glesPlanesSerial++;
+}
+
 void glesTexGenfv(GLenum coord, GLenum pname, const GLfloat *params)
 {
   int c = glesCoordIndex(coord);
@@ -415,18 +423,15 @@ void glesTexGenfv(GLenum coord, GLenum pname, const GLfloat *params)
   GlesUnit &u = glesServer.unit[glesServer.activeUnit];
   switch (pname) {
   case GL_TEXTURE_GEN_MODE: glesTexGeni(coord, pname, (GLint)params[0]); return;
-  case GL_OBJECT_PLANE:
-    memcpy(u.objectPlane[c], params, sizeof(u.objectPlane[c]));
-    glesPlanesSerial++;
-    return;
+  case GL_OBJECT_PLANE: setPlane(u.objectPlane[c], params); return;
   case GL_EYE_PLANE: {
     // Kept as GL keeps it: times the inverse of model-view at this call.
-    float inv[16];
+    float inv[16], plane[4];
     glesModelviewInverse(inv);
     for (int i = 0; i < 4; i++)
-      u.eyePlane[c][i] = params[0] * inv[i * 4 + 0] + params[1] * inv[i * 4 + 1] + params[2] * inv[i * 4 + 2] +
-                         params[3] * inv[i * 4 + 3];
-    glesPlanesSerial++;
+      plane[i] = params[0] * inv[i * 4 + 0] + params[1] * inv[i * 4 + 1] + params[2] * inv[i * 4 + 2] +
+                 params[3] * inv[i * 4 + 3];
+    setPlane(u.eyePlane[c], plane);
     return;
   }
   default: glesSetError(GL_INVALID_ENUM); return;

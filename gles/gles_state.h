@@ -131,3 +131,6 @@ void glesStateReset(int width, int height);
 int glesUnitIndex(GLenum unit);
 // The texture-coordinate index of a GL_S .. GL_Q enum, or -1.
 int glesCoordIndex(GLenum coord);
+// The GLES_CAP_* bit of a glEnable enum that is not per unit; 0 for any
+// other enum (no error recorded).
+uint32_t glesCapBit(GLenum cap);

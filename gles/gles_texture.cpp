@@ -111,8 +111,10 @@ static Texture *bound(GLenum target)
 static int usesMipmaps(GLenum minFilter) { return minFilter != GL_NEAREST && minFilter != GL_LINEAR; }
 
 // The parameters ES gets: float textures are filtered as nearest where ES
-// cannot filter them.
-static void sendParams(Texture *t)
+// cannot filter them. The texture is bound on the unit, which is selected
+// only when a parameter goes out: the attribute stack restores every unit
+// around every draw, mostly with nothing to send.
+static void sendParams(Texture *t, int unit)
 {
   GlesTexParams p = t->params;
   if ((t->kind == GLES_KIND_FLOAT || t->kind == GLES_KIND_LUMINANCE_FLOAT) && !state.floatLinear) {
@@ -128,6 +130,7 @@ static void sendParams(Texture *t)
   for (int i = 0; i < 5; i++) {
     if (want[i] == sent[i]) continue;
     if (i == 4 && t->target != GL_TEXTURE_3D) continue;
+    glesEsActiveTexture(unit);
     glTexParameteri(t->target, names[i], (GLint)want[i]);
   }
   t->sent = p;
@@ -166,8 +169,7 @@ void glesTexParameteri(GLenum target, GLenum pname, GLint param)
   }
   default: glesSetError(GL_INVALID_ENUM); return;
   }
-  glesEsActiveTexture((int)glesServer.activeUnit);
-  sendParams(t);
+  sendParams(t, (int)glesServer.activeUnit);
 }
 
 int glesTextureGetParams(GLuint name, GlesTexParams *out)
@@ -184,8 +186,7 @@ void glesTextureSetParams(int unit, GLenum target, GLuint name, const GlesTexPar
   if (!t || t->target != target) return;
   if (usesMipmaps(t->params.minFilter) != usesMipmaps(params->minFilter)) glesDirty |= GLES_DIRTY_FIXED;
   t->params = *params;
-  glesEsActiveTexture(unit);
-  sendParams(t);
+  sendParams(t, unit);
 }
 
 int glesTextureComplete(GLuint name, GLenum target)
@@ -300,7 +301,7 @@ static void defineLevel(Texture *t, GLint level, int width, int height, int dept
     t->levels = 1;
     if (t->kind != kind) {
       t->kind = kind;
-      sendParams(t);   // float filtering follows the kind
+      sendParams(t, (int)glesServer.activeUnit);   // float filtering follows the kind
     }
   } else if (level < 32) {
     t->levels |= 1u << level;

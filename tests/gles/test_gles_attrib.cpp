@@ -1,10 +1,11 @@
 // glPushAttrib / glPopAttrib: each group gives back what was pushed and
 // leaves what it does not own; the engine's own masks; texture bindings,
 // their sampling parameters and the draw buffers as Mesa restores them;
-// the client stack.
+// the client stack. Also the caps as glEnable sets and glGet reads them.
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
+#include "gles_draw.h"      // glesPlanesSerial
 #include "gles_test_context.h"
 #include "gles_texture.h"   // glesTextureGetParams
 
@@ -130,6 +131,39 @@ const Group GROUPS[] = {
    }},
 };
 
+TEST_F(GlesAttrib, EveryCapReadsBackAsSetAndAlone)
+{
+  const GLenum caps[] = {
+    GL_ALPHA_TEST, GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_DITHER,
+    GL_LIGHTING, GL_FOG, GL_NORMALIZE, GL_AUTO_NORMAL, GL_COLOR_MATERIAL, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH,
+    GL_POINT_SMOOTH, GL_LINE_STIPPLE, GL_COLOR_LOGIC_OP, GL_POINT_SPRITE, GL_VERTEX_PROGRAM_POINT_SIZE,
+    GL_CLIP_PLANE0, GL_CLIP_PLANE0 + 1, GL_CLIP_PLANE0 + 2, GL_CLIP_PLANE0 + 3, GL_CLIP_PLANE0 + 4,
+    GL_CLIP_PLANE0 + 5, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R,
+    GL_TEXTURE_GEN_Q};
+  auto read = [&caps] {
+    std::vector<GLint> v;
+    for (GLenum c : caps) {
+      GLint on = -1;
+      glesGetIntegerv(c, &on);
+      v.push_back(on);
+    }
+    return v;
+  };
+  const std::vector<GLint> initial = read();
+  for (size_t i = 0; i < sizeof(caps) / sizeof(caps[0]); i++)
+    for (GLint on : {1, 0, initial[i]}) {
+      (on ? glesEnable : glesDisable)(caps[i]);
+      std::vector<GLint> want = initial;
+      want[i] = on;
+      EXPECT_EQ(read(), want) << std::hex << "cap 0x" << caps[i] << " set to " << on;
+    }
+  EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR);
+  // Past the six clip planes: not a cap.
+  glesEnable(GL_CLIP_PLANE0 + 6);
+  EXPECT_EQ(glesGetError(), (GLenum)GL_INVALID_ENUM);
+  EXPECT_EQ(read(), initial);
+}
+
 TEST_F(GlesAttrib, EachGroupGivesBackWhatWasPushedAndNothingElse)
 {
   for (const Group &g : GROUPS) {
@@ -198,6 +232,143 @@ TEST_F(GlesAttrib, TextureBitRestoresBindingsAndTheBoundTexturesParameters)
   EXPECT_EQ(pa.minFilter, (GLenum)GL_NEAREST);
   EXPECT_EQ(pb.wrapS, (GLenum)GL_CLAMP_TO_EDGE);
   glesActiveTexture(GL_TEXTURE0);
+}
+
+// ES's own answers (not the layer's): its active unit, and the minifying
+// filter of the texture bound there.
+GLint esActiveUnit(void)
+{
+  GLint unit = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  return unit;
+}
+
+GLint esMinFilter(void)
+{
+  GLint filter = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+  return filter;
+}
+
+TEST_F(GlesAttrib, ESSelectsAUnitOnlyForAParameterThatGoesOut)
+{
+  // druxPushAll / druxPopAll wrap every draw: a pop that changes nothing
+  // must leave ES alone. Textures on units 0 and 1, unit 0 active.
+  unsigned char texel[4] = {255, 255, 255, 255};
+  glesActiveTexture(GL_TEXTURE1);
+  GLuint one = glesTestTexture(1, 1, texel);
+  glesActiveTexture(GL_TEXTURE0);
+  GLuint zero = glesTestTexture(1, 1, texel);
+  static const GLbitfield PUSH_ALL = 0x6AFFB;
+  const struct {
+    const char *name;
+    void (*run)(void);
+    GLint esUnit;    // where ES is left
+    GLint esFilter;  // the minifying filter ES has for the texture bound there
+  } cases[] = {
+    {"a push and pop of the texture group",
+     [] {
+       glesPushAttrib(GL_TEXTURE_BIT);
+       glesPopAttrib();
+     },
+     GL_TEXTURE0, GL_NEAREST},
+    {"the engine's push and pop",
+     [] {
+       glesPushAttrib(PUSH_ALL);
+       glesPopAttrib();
+     },
+     GL_TEXTURE0, GL_NEAREST},
+    {"unit 1's filter set again to what it is",
+     [] {
+       glesActiveTexture(GL_TEXTURE1);
+       glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+       glesActiveTexture(GL_TEXTURE0);
+     },
+     GL_TEXTURE0, GL_NEAREST},
+    {"a new filter on unit 1",
+     [] {
+       glesActiveTexture(GL_TEXTURE1);
+       glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+       glesActiveTexture(GL_TEXTURE0);
+     },
+     GL_TEXTURE1, GL_LINEAR},
+    {"a pop that gives unit 1's texture its filter back",
+     [] {
+       glesActiveTexture(GL_TEXTURE1);
+       glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+       glesActiveTexture(GL_TEXTURE0);
+       glesPushAttrib(GL_TEXTURE_BIT);
+       glesActiveTexture(GL_TEXTURE1);
+       glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+       glesActiveTexture(GL_TEXTURE0);
+       // ES back on unit 0 before the pop.
+       glesBindTexture(GL_TEXTURE_2D, 0);
+       glesPopAttrib();
+     },
+     GL_TEXTURE1, GL_LINEAR},
+  };
+  for (const auto &c : cases) {
+    // Unit 1 nearest; ES on unit 0 (a binding goes out there).
+    glesActiveTexture(GL_TEXTURE1);
+    glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glesActiveTexture(GL_TEXTURE0);
+    glesBindTexture(GL_TEXTURE_2D, 0);
+    glesBindTexture(GL_TEXTURE_2D, zero);
+    ASSERT_EQ(esActiveUnit(), (GLint)GL_TEXTURE0) << c.name;
+    c.run();
+    EXPECT_EQ(esActiveUnit(), c.esUnit) << c.name;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ((GLuint)bound, c.esUnit == GL_TEXTURE1 ? one : zero) << c.name;
+    EXPECT_EQ(esMinFilter(), c.esFilter) << c.name;
+    EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR) << c.name;
+  }
+}
+
+TEST_F(GlesAttrib, ThePlanesGetANewSerialOnlyWhenOneChanges)
+{
+  // A new serial sends every plane to the program again at the next draw.
+  static const float A[4] = {0.5f, 0, 0, 0.5f}, B[4] = {0, 0.25f, 0, 1}, C[4] = {0, 0, 1, 0};
+  const struct {
+    const char *name;
+    void (*before)(void);
+    void (*run)(void);
+    bool changes;
+  } steps[] = {
+    {"a new object plane", [] { glesTexGenfv(GL_S, GL_OBJECT_PLANE, C); },
+     [] { glesTexGenfv(GL_S, GL_OBJECT_PLANE, A); }, true},
+    {"the same object plane", [] {}, [] { glesTexGenfv(GL_S, GL_OBJECT_PLANE, A); }, false},
+    {"a new eye plane", [] {}, [] { glesTexGenfv(GL_T, GL_EYE_PLANE, B); }, true},
+    {"the same eye plane", [] {}, [] { glesTexGenfv(GL_T, GL_EYE_PLANE, B); }, false},
+    {"the same eye plane under another model-view", [] { glesScalef(2, 2, 2); },
+     [] { glesTexGenfv(GL_T, GL_EYE_PLANE, B); }, true},
+    {"a pop with the planes as pushed", [] { glesPushAttrib(GL_TEXTURE_BIT); }, [] { glesPopAttrib(); }, false},
+    {"a pop that gives another unit's plane back",
+     [] {
+       glesPushAttrib(GL_TEXTURE_BIT);
+       glesActiveTexture(GL_TEXTURE3);
+       glesTexGenfv(GL_R, GL_OBJECT_PLANE, C);
+       glesActiveTexture(GL_TEXTURE0);
+     },
+     [] { glesPopAttrib(); }, true},
+    {"a pop that gives an eye plane back",
+     [] {
+       glesPushAttrib(GL_TEXTURE_BIT);
+       glesTexGenfv(GL_T, GL_EYE_PLANE, C);
+     },
+     [] { glesPopAttrib(); }, true},
+  };
+  glesActiveTexture(GL_TEXTURE0);
+  glesMatrixMode(GL_MODELVIEW);
+  for (const auto &s : steps) {
+    glesLoadIdentity();
+    s.before();
+    uint32_t before = glesPlanesSerial;
+    s.run();
+    EXPECT_EQ(glesPlanesSerial != before, s.changes) << s.name;
+  }
+  glesLoadIdentity();
+  EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR);
 }
 
 TEST_F(GlesAttrib, ColourBufferBitRestoresDrawBuffersOnTheBoundFramebuffer)

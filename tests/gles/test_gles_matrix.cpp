@@ -108,6 +108,52 @@ TEST_F(GlesMatrixStack, ProjectionTimesModelviewIsWhatProgramsGet)
   for (int k = 0; k < 16; k++) EXPECT_EQ(glesModelviewProjection()->m[k], want[k]) << k;
 }
 
+TEST_F(GlesMatrixStack, OnlyCallsThatChangeTheTopGiveItANewSerial)
+{
+  // A new serial sends the matrix to the program again at the next draw;
+  // the engine loads the identity and scales by 1 at every texture bind.
+  const struct {
+    const char *name;
+    void (*before)();   // from the identity
+    void (*call)();
+    bool changes;
+  } cases[] = {
+    {"the identity loaded on the identity", [] {}, [] { glesLoadIdentity(); }, false},
+    {"a translation by 0 of the identity", [] {}, [] { glesTranslatef(0, 0, -0.0f); }, false},
+    {"a scale by 1 of the identity", [] {}, [] { glesScalef(1, 1, 1); }, false},
+    {"a texture bind's identity and scale by 1", [] {},
+     [] {
+       glesLoadIdentity();
+       glesScalef(1, 1, 1);
+     },
+     false},
+    {"the identity loaded on a translation", [] { glesTranslatef(1, 0, 0); }, [] { glesLoadIdentity(); }, true},
+    {"the identity loaded on a pushed identity", [] { glesPushMatrix(); }, [] { glesLoadIdentity(); }, false},
+    {"a translation of the identity", [] {}, [] { glesTranslatef(0, 0.5f, 0); }, true},
+    {"a scale of the identity", [] {}, [] { glesScalef(1, 1, 2); }, true},
+    {"a rotation of the identity", [] {}, [] { glesRotatef(10, 0, 0, 1); }, true},
+  };
+  const struct {
+    GLenum mode;
+    const GlesMatrix *(*top)();
+  } stacks[] = {
+    {GL_MODELVIEW, glesModelview},
+    {GL_PROJECTION, glesProjection},
+    {GL_TEXTURE, [] { return glesTextureMatrix(1); }},
+  };
+  for (const auto &s : stacks)
+    for (const auto &c : cases) {
+      SetUp();
+      glesActiveTexture(GL_TEXTURE1);
+      glesMatrixMode(s.mode);
+      c.before();
+      uint32_t before = s.top()->serial;
+      c.call();
+      EXPECT_EQ(s.top()->serial != before, c.changes) << c.name << " (mode " << s.mode << ")";
+      glesActiveTexture(GL_TEXTURE0);
+    }
+}
+
 TEST_F(GlesMatrixStack, NormalMatrixIsTheInverseTransposeAndIdentityWhenSingular)
 {
   glesMatrixMode(GL_MODELVIEW);

@@ -12,6 +12,7 @@
 #include "gles_draw.h"
 #include "gles_test_context.h"
 #include "gles_translate.h"
+#include "programs.h"   // the demo's program table
 
 namespace {
 
@@ -134,23 +135,16 @@ std::string readFile(const std::string &path)
 
 TEST_F(GlesProgram, EveryProgramOfTheDemoBuildsOnES)
 {
-  // The program table's files and defines (demo/programs.cpp).
-  const struct {
-    const char *vs, *fs, *prefix;
-  } programs[] = {
-    {"blur.vs", "blur.fs", ""},           {"ssao.vs", "ssao.fs", ""},
-    {"ssaocombine.vs", "ssaocombine2.fs", ""}, {"logoshader.vs", "logoshader.fs", ""},
-    {"logoshader.vs", "logoshader.fs", "#define SOLID"}, {"dstrukt.vs", "dstrukt.fs", ""},
-    {"basicmrt.vs", "basicmrt.fs", ""},   {"basicmrt.vs", "basicmrt.fs", "#define TUNKKI"},
-    {"vtfssao.vs", "vtfssao.fs", ""},     {"vtfssao.vs", "vtfssao.fs", "#define XPLOSIVE"},
-    {"down.vs", "down.fs", ""},           {"glow.vs", "glow.fs", ""},
-  };
-  for (const auto &p : programs) {
-    std::string dir = std::string(QZ_SOURCE_DIR) + "/data/";
-    std::string vs = std::string(p.prefix) + "\n" + readFile(dir + p.vs);
-    std::string fs = std::string(p.prefix) + "\n" + readFile(dir + p.fs);
+  int count = 0;
+  const ProgramRow *rows = programRows(&count);
+  ASSERT_GT(count, 0);
+  for (int i = 0; i < count; i++) {
+    const ProgramRow &row = rows[i];
+    std::string dir = std::string(QZ_SOURCE_DIR) + "/";
+    std::string vs = std::string(row.prefix) + "\n" + readFile(dir + row.vertexPath);
+    std::string fs = std::string(row.prefix) + "\n" + readFile(dir + row.fragmentPath);
     GLuint program = glesTestProgram(vs.c_str(), fs.c_str());
-    EXPECT_NE(program, 0u) << p.vs << " " << p.fs << " " << p.prefix;
+    EXPECT_NE(program, 0u) << row.vertexPath << " " << row.fragmentPath << " " << row.prefix;
     // Drawn with the alpha test, each also builds its variant.
     glesUseProgramObject(program);
     glesEnable(GL_ALPHA_TEST);
@@ -345,6 +339,50 @@ TEST_F(GlesProgram, CompileFailuresCarryTheReasonInTheLog)
   EXPECT_TRUE(has(log, "undefinedName")) << log;
   EXPECT_TRUE(has(log, "0:3")) << log;
   glesDeleteObject(s);
+}
+
+TEST_F(GlesProgram, ESsStatusAndLogReachTheObjects)
+{
+  const char *vs = "varying vec2 v; void main() { v = vec2(0.5); gl_Position = gl_Vertex; }";
+  const char *fs = "varying vec2 v; void main() { gl_FragColor = vec4(v, 0.0, 1.0); }";
+  const struct {
+    const char *name, *vertex, *fragment;
+    GLint vertexCompiled, fragmentCompiled, linked;
+    const char *fragmentLog, *programLog;   // words the logs hold
+  } cases[] = {
+    {"two good stages", vs, fs, 1, 1, 1, "", ""},
+    {"a fragment stage ES refuses", vs, "void main() { gl_FragColor = vec4(missingName); }", 1, 0, 0,
+     "missingName", "did not compile"},
+    {"stages that disagree on a varying", vs,
+     "varying vec3 v; void main() { gl_FragColor = vec4(v, 1.0); }", 1, 1, 0, "", "vec3"},
+  };
+  for (const auto &c : cases) {
+    GLuint stages[2] = {glesCreateShaderObject(GL_VERTEX_SHADER), glesCreateShaderObject(GL_FRAGMENT_SHADER)};
+    const char *texts[2] = {c.vertex, c.fragment};
+    GLint compiled[2] = {-1, -1};
+    GLuint program = glesCreateProgramObject();
+    for (int i = 0; i < 2; i++) {
+      glesShaderSource(stages[i], 1, &texts[i], nullptr);
+      glesCompileShader(stages[i]);
+      glesGetObjectParameteriv(stages[i], GL_OBJECT_COMPILE_STATUS_ARB, &compiled[i]);
+      glesAttachObject(program, stages[i]);
+    }
+    glesLinkProgram(program);
+    GLint linked = -1;
+    glesGetObjectParameteriv(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    char fragmentLog[1024] = "", programLog[1024] = "";
+    glesGetInfoLog(stages[1], sizeof(fragmentLog), nullptr, fragmentLog);
+    glesGetInfoLog(program, sizeof(programLog), nullptr, programLog);
+    EXPECT_EQ(compiled[0], c.vertexCompiled) << c.name;
+    EXPECT_EQ(compiled[1], c.fragmentCompiled) << c.name;
+    EXPECT_EQ(linked, c.linked) << c.name;
+    EXPECT_TRUE(has(fragmentLog, c.fragmentLog)) << c.name << ": " << fragmentLog;
+    EXPECT_TRUE(has(programLog, c.programLog)) << c.name << ": " << programLog;
+    glesDeleteObject(program);
+    glesDeleteObject(stages[0]);
+    glesDeleteObject(stages[1]);
+  }
+  EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR);
 }
 
 }  // namespace
