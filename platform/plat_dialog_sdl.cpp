@@ -32,6 +32,10 @@ static int keyOf(const SDL_Keysym &k, PlatDialogKey *key)
   }
 }
 
+// Short enough that keys and clicks answer at once, long enough to leave
+// the processor idle.
+enum { DIALOG_POLL_MS = 10 };
+
 struct SdlDialog {
   PlatDialogView view;
   SDL_Window *window;
@@ -124,12 +128,18 @@ int platSdlDialogRun(PlatDialogProc proc)
     }
     d.windowId = SDL_GetWindowID(d.window);
     present(&d);
+    // Polled, never SDL_WaitEvent: while SDL 2.26 waits on X11, each
+    // event it queues sends a wake-up to the dialog's window over a second
+    // connection, which the server may take after this connection has
+    // destroyed the window; the BadWindow then ends the program through
+    // Xlib's default handler when SDL closes that connection at exit.
     while (!platDialogEnded(model, nullptr)) {
       SDL_Event e;
-      if (!SDL_WaitEvent(&e)) break;
-      int changed = handle(&d, e);
+      int changed = 0;
       while (SDL_PollEvent(&e)) changed |= handle(&d, e);
-      if (changed && !platDialogEnded(model, nullptr)) present(&d);
+      if (platDialogEnded(model, nullptr)) break;
+      if (changed) present(&d);
+      else SDL_Delay(DIALOG_POLL_MS);
     }
     if (!platDialogEnded(model, &result)) result = 0;
     SDL_DestroyWindow(d.window);

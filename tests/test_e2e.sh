@@ -35,7 +35,7 @@ BIN=$BUILD/quenzal
 SHOTS=$BUILD/e2e
 STARTUP_TIMEOUT=150   # dialog to playback: resource loading on llvmpipe is slow
 
-for tool in Xvfb xdotool xwininfo xprop xdpyinfo import convert timeout; do
+for tool in Xvfb xdotool xwininfo xprop xdpyinfo import convert timeout gdb; do
   command -v $tool >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done
 [ -x "$BIN" ] || { echo "FAIL: no program at $BIN"; exit 1; }
@@ -73,10 +73,11 @@ drux_windows() {
   done
 }
 
+# WRAP, when set, is a command line the program runs under.
 start_app() {  # working directory, program
   : >"$TMP/err"
   (cd "$1" && exec env -u FUCK_DRUX -u QUENZAL_NO_GTK ${OVERRIDE:+FUCK_DRUX=1} ${NO_GTK:+QUENZAL_NO_GTK=1} SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}" NO_AT_BRIDGE=1 LP_NUM_THREADS=2 \
-     "$2" >"$TMP/out" 2>"$TMP/err") &
+     ${WRAP:-} "$2" >"$TMP/out" 2>"$TMP/err") &
   APP_PID=$!
 }
 
@@ -128,9 +129,33 @@ no_windows || fail "windows left after \"Exit\": $(drux_windows)"
 echo "  ok ($((SECONDS - started)) s)"
 
 # --- The program's own dialog ---------------------------------------------
-echo "Without GTK: the program's own dialog ignores Escape, \"Exit\" leaves"
+echo "Without GTK: the program's own dialog ignores Escape, \"Exit\" leaves, sends nothing to itself"
 started=$SECONDS
-NO_GTK=1 start_app "$ROOT" "$BIN"
+# Under gdb, every event the program sends and every window it destroys
+# written to stdout: a dialog that waits in SDL on X11 sends wake-ups to
+# its own window over a second connection, and one the server takes after
+# the window is gone ends the program in Xlib's error handler.
+cat >"$TMP/sends.gdb" <<'EOF'
+set debuginfod enabled off
+set startup-with-shell off
+set pagination off
+set breakpoint pending on
+break XSendEvent
+commands
+silent
+printf "sent to %lu\n", $rsi
+continue
+end
+break XDestroyWindow
+commands
+silent
+printf "destroyed %lu\n", $rsi
+continue
+end
+run
+quit $_isvoid($_exitcode) ? 128 : $_exitcode
+EOF
+WRAP="gdb -batch -nx -x $TMP/sends.gdb --args" NO_GTK=1 start_app "$ROOT" "$BIN"
 wait_for_dialog setup
 gtk_window "$DIALOG" && fail "GTK's dialog was shown with QUENZAL_NO_GTK set"
 import -window root "$SHOTS/own-dialog.png"
@@ -139,6 +164,9 @@ sleep 0.5
 [ "$(window_of setup)" = "$DIALOG" ] || fail "Escape closed the program's own dialog"
 leave_with_exit "$DIALOG" has_window demo
 no_windows || fail "windows left after \"Exit\": $(drux_windows)"
+grep -qx "destroyed $((DIALOG))" "$TMP/out" || fail "gdb saw no XDestroyWindow of the dialog: $(head -c 300 "$TMP/out")"
+sent=$(grep -cx "sent to $((DIALOG))" "$TMP/out")
+[ "$sent" -eq 0 ] || fail "$sent events sent to the dialog's own window"
 echo "  ok ($((SECONDS - started)) s)"
 
 # --- Fatal ends --------------------------------------------------------------

@@ -15,7 +15,7 @@ TEST=(
   googletest libgtest-dev libbenchmark-dev
   lame sox libsox-fmt-mp3 ffmpeg
   libfreetype-dev fonts-dejavu-core
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils gdb
   "${WINDOWS[@]}"
   wine64 pulseaudio
   emscripten chromium nodejs npm
