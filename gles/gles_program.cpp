@@ -741,7 +741,8 @@ void glesGetActiveUniform(GLuint program, GLuint index, GLsizei maxLength, GLsiz
   copyText(shown, maxLength, length, name);
 }
 
-void glesGetUniformfv(GLuint program, GLint location, GLfloat *params)
+// A uniform's stored words as T: integers and floats each converted by value.
+template <typename T> static void readUniform(GLuint program, GLint location, T *params)
 {
   Program *p = programOf(program);
   Element *e = elementAt(p, location);
@@ -754,32 +755,18 @@ void glesGetUniformfv(GLuint program, GLint location, GLfloat *params)
     if (e->integer) {
       GLint v;
       memcpy(&v, &bits, sizeof(v));
-      params[i] = (GLfloat)v;
+      params[i] = (T)v;
     } else {
-      memcpy(&params[i], &bits, sizeof(bits));
+      GLfloat v;
+      memcpy(&v, &bits, sizeof(v));
+      params[i] = (T)v;
     }
   }
 }
 
-void glesGetUniformiv(GLuint program, GLint location, GLint *params)
-{
-  Program *p = programOf(program);
-  Element *e = elementAt(p, location);
-  if (!e || !params) {
-    glesSetError(GL_INVALID_OPERATION);
-    return;
-  }
-  for (int i = 0; i < e->components; i++) {
-    uint32_t bits = p->values[e->offset + (size_t)i];
-    if (e->integer) {
-      memcpy(&params[i], &bits, sizeof(bits));
-    } else {
-      GLfloat v;
-      memcpy(&v, &bits, sizeof(v));
-      params[i] = (GLint)v;
-    }
-  }
-}
+void glesGetUniformfv(GLuint program, GLint location, GLfloat *params) { readUniform(program, location, params); }
+
+void glesGetUniformiv(GLuint program, GLint location, GLint *params) { readUniform(program, location, params); }
 
 void glesGetProgramivARB(GLenum target, GLenum pname, GLint *params)
 {

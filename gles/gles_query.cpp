@@ -143,27 +143,21 @@ static int query(GLenum pname, double *out)
   }
 }
 
-void glesGetIntegerv(GLenum pname, GLint *params)
+// The layer's own answer converted to T, else the context's (`native`).
+template <typename T> static void answer(GLenum pname, T *params, void (*native)(GLenum, T *))
 {
   double v[16];
   int n = query(pname, v);
   if (!n) {
-    glGetIntegerv(pname, params);
+    native(pname, params);
     return;
   }
-  for (int i = 0; i < n; i++) params[i] = (GLint)v[i];
+  for (int i = 0; i < n; i++) params[i] = (T)v[i];
 }
 
-void glesGetFloatv(GLenum pname, GLfloat *params)
-{
-  double v[16];
-  int n = query(pname, v);
-  if (!n) {
-    glGetFloatv(pname, params);
-    return;
-  }
-  for (int i = 0; i < n; i++) params[i] = (GLfloat)v[i];
-}
+void glesGetIntegerv(GLenum pname, GLint *params) { answer(pname, params, glGetIntegerv); }
+
+void glesGetFloatv(GLenum pname, GLfloat *params) { answer(pname, params, glGetFloatv); }
 
 const GLubyte *glesGetString(GLenum name)
 {

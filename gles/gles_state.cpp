@@ -273,32 +273,28 @@ void glesClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 
 void glesClearDepth(double depth) { glesServer.clearDepth = clamp01((float)depth); }
 
-void glesViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+// The viewport's or the scissor box's rectangle; a negative size is refused.
+static void setRectangle(GLint *r, GLint x, GLint y, GLsizei width, GLsizei height)
 {
   if (width < 0 || height < 0) {
     glesSetError(GL_INVALID_VALUE);
     return;
   }
-  GLint *v = glesServer.viewport;
-  v[0] = x;
-  v[1] = y;
-  v[2] = width;
-  v[3] = height;
+  r[0] = x;
+  r[1] = y;
+  r[2] = width;
+  r[3] = height;
   glesDirty |= GLES_DIRTY_RASTER;
+}
+
+void glesViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+  setRectangle(glesServer.viewport, x, y, width, height);
 }
 
 void glesScissor(GLint x, GLint y, GLsizei width, GLsizei height)
 {
-  if (width < 0 || height < 0) {
-    glesSetError(GL_INVALID_VALUE);
-    return;
-  }
-  GLint *s = glesServer.scissor;
-  s[0] = x;
-  s[1] = y;
-  s[2] = width;
-  s[3] = height;
-  glesDirty |= GLES_DIRTY_RASTER;
+  setRectangle(glesServer.scissor, x, y, width, height);
 }
 
 void glesPolygonMode(GLenum face, GLenum mode)

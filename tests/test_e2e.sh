@@ -100,13 +100,7 @@ wait_for_dialog setup
 gtk_window "$DIALOG" || fail "the setup dialog is not GTK's, though GTK is there"
 # Escape is ignored by the dialog; Enter runs it.
 press "$DIALOG" Escape Return
-wait_for 60 has_window demo || fail "no demo window within 60 s of pressing Enter (did Escape close the dialog?)"
-has_window setup && fail "the setup dialog is still on screen with the demo window"
-# Full screen is ticked by default: the window covers the desktop.
-wait_for 20 fills_screen || fail "the full-screen window is $(demo_size), the screen $DESKTOP"
-wait_for $STARTUP_TIMEOUT playing || fail "no playback picture within $STARTUP_TIMEOUT s"
-app_running || fail "the program ended before playback"
-echo "  playback after $((SECONDS - started)) s"
+reach_playback setup
 # The show opens dark; give it a while to light up.
 wait_for 60 lit || fail "the playback screen stays black or uniform: $(picture_stats "$TMP/shot.png")"
 app_running || fail "the program ended during playback"

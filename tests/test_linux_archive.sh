@@ -202,12 +202,7 @@ press "$DIALOG" Escape
 sleep 0.5
 [ "$(window_of dialog)" = "$DIALOG" ] || fail "Escape closed the setup dialog"
 press "$DIALOG" Return
-wait_for 60 has_window demo || fail "no demo window within 60 s of pressing Enter"
-has_window dialog && fail "the setup dialog is still on screen with the demo window"
-wait_for 20 fills_screen || fail "the full-screen window is $(demo_size), the screen $DESKTOP"
-wait_for $STARTUP_TIMEOUT playing || fail "no playback picture within $STARTUP_TIMEOUT s"
-app_running || fail "the program ended before playback"
-echo "  playback after $((SECONDS - started)) s"
+reach_playback dialog
 # The show opens dark and blurred; the logo is up after about half a minute.
 sleep 25
 shot "$TMP/before.png"

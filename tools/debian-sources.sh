@@ -1,14 +1,25 @@
 # Static libraries built from this Debian release's source packages, for
 # the scripts of each build (tools/windows/build-deps.sh,
 # tools/linux/build-deps.sh, tools/web/build-deps.sh). Sourced; the caller
-# sets DEPS (where the libraries go: include/, lib/, logs/, stamps/),
-# SOURCES (where the tarballs are kept), SUDO ("sudo" or empty), TOOLS (the
-# host packages a build needs), ALL_LIBS (in build order), SRCPKG (library
-# -> source package), INSTALLED (library -> the files it must leave under
-# DEPS) and a build_LIB function for each, then calls build_all.
+# gives set_folders its two folders (DEPS, where the libraries go:
+# include/, lib/, logs/, stamps/; SOURCES, where the tarballs are kept),
+# sets TOOLS (the host packages a build needs), ALL_LIBS (in build order),
+# SRCPKG (library -> source package), INSTALLED (library -> the files it
+# must leave under DEPS) and a build_LIB function for each, then calls
+# build_all.
 
 # apt waits for a dpkg lock held by someone else instead of failing.
 APT=(apt-get -o DPkg::Lock::Timeout=600)
+# sudo only when not root already.
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+# DEPS and SOURCES from the folders a script is given, made and absolute.
+set_folders() {  # DEPS_DIR SOURCES_DIR
+  mkdir -p "$1" "$2"
+  DEPS=$(cd "$1" && pwd)
+  SOURCES=$(cd "$2" && pwd)
+}
 
 # apt-get source needs deb-src entries: mirror the binary Debian ones.
 ensure_deb_src() {

@@ -105,7 +105,7 @@ void glesTestSquare(void)
   glesEnd();
 }
 
-GLuint glesTestTexture(int width, int height, const unsigned char *rgba)
+GLuint glesTestTextureOf(int width, int height, GLint internal, GLenum format, GLenum type, const void *pixels)
 {
   GLuint t = 0;
   glesGenTextures(1, &t);
@@ -113,6 +113,11 @@ GLuint glesTestTexture(int width, int height, const unsigned char *rgba)
   glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glesPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glesTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glesTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, type, pixels);
   return t;
+}
+
+GLuint glesTestTexture(int width, int height, const unsigned char *rgba)
+{
+  return glesTestTextureOf(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }

@@ -24,6 +24,8 @@ void glesTestSquare(void);
 // A texture of RGBA bytes, width x height, nearest filtering, no mipmaps;
 // left bound on the active unit.
 GLuint glesTestTexture(int width, int height, const unsigned char *rgba);
+// The same in any format (pixels may be null: contents undefined).
+GLuint glesTestTextureOf(int width, int height, GLint internal, GLenum format, GLenum type, const void *pixels);
 // Clears the screen to black and resets what the tests draw with: no
 // program, identity matrices, viewport over the whole screen.
 void glesTestFreshFrame(void);

@@ -6,21 +6,13 @@
 #include <functional>
 #include <vector>
 #include "gles_draw.h"      // glesPlanesSerial
+#include "gles_suite.h"
 #include "gles_test_context.h"
 #include "gles_texture.h"   // glesTextureGetParams
 
 namespace {
 
-class GlesAttrib : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(glesTestOpen(32, 32)); }
-  static void TearDownTestSuite() { glesTestClose(); }
-  void SetUp() override
-  {
-    glesTestFreshFrame();
-    glesGetError();
-  }
-};
+class GlesAttrib : public GlesSuite<32> {};
 
 std::vector<float> get(std::initializer_list<GLenum> names)
 {

@@ -7,19 +7,18 @@
 #include <string.h>
 #include <vector>
 #include "gles_primitive.h"
+#include "gles_suite.h"
 #include "gles_test_context.h"
 
 namespace {
 
 constexpr int SIZE = 32;
 
-class GlesDraw : public ::testing::Test {
+class GlesDraw : public GlesSuite<SIZE> {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(glesTestOpen(SIZE, SIZE)); }
-  static void TearDownTestSuite() { glesTestClose(); }
   void SetUp() override
   {
-    glesTestFreshFrame();
+    GlesSuite::SetUp();
     for (int u = 3; u >= 0; u--) {
       glesActiveTexture(GL_TEXTURE0 + (GLenum)u);
       glesDisable(GL_TEXTURE_2D);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "gles_draw.h"
+#include "gles_suite.h"
 #include "gles_test_context.h"
 #include "gles_translate.h"
 #include "programs.h"   // the demo's program table
@@ -110,16 +111,7 @@ TEST(GlesTranslate, WhatTheLayerDoesNotCarryIsRefusedWithItsName)
   }
 }
 
-class GlesProgram : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(glesTestOpen(SIZE, SIZE)); }
-  static void TearDownTestSuite() { glesTestClose(); }
-  void SetUp() override
-  {
-    glesTestFreshFrame();
-    glesGetError();
-  }
-};
+class GlesProgram : public GlesSuite<SIZE> {};
 
 std::string readFile(const std::string &path)
 {
@@ -264,6 +256,37 @@ TEST_F(GlesProgram, TheAlphaTestedVariantDrawsWithTheProgramsUniforms)
   float read[4];
   glesGetUniformfv(program, colour, read);
   EXPECT_EQ(read[3], 0.3f);
+  glesUseProgramObject(0);
+}
+
+// What the engine's tests read back: a sampler's unit as an integer, and
+// each kind through the other query converted by value.
+TEST_F(GlesProgram, UniformsReadBackThroughBothQueries)
+{
+  GLuint program = glesTestProgram("void main() { gl_Position = ftransform(); }",
+                                   "uniform sampler2D source; uniform float level;\n"
+                                   "void main() { gl_FragColor = texture2D(source, vec2(level)); }");
+  ASSERT_NE(program, 0u);
+  glesUseProgramObject(program);
+  GLint source = glesGetUniformLocation(program, "source"), level = glesGetUniformLocation(program, "level");
+  ASSERT_GE(source, 0);
+  ASSERT_GE(level, 0);
+  glesUniform1i(source, 3);
+  glesUniform1f(level, 5.0f);
+  struct {
+    GLint location;
+    GLint asInteger;
+    GLfloat asFloat;
+  } cases[] = {{source, 3, 3.0f}, {level, 5, 5.0f}};
+  for (const auto &c : cases) {
+    GLint i = -1;
+    GLfloat f = -1;
+    glesGetUniformiv(program, c.location, &i);
+    glesGetUniformfv(program, c.location, &f);
+    EXPECT_EQ(i, c.asInteger) << "location " << c.location;
+    EXPECT_EQ(f, c.asFloat) << "location " << c.location;
+  }
+  EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR);
   glesUseProgramObject(0);
 }
 

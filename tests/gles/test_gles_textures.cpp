@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "gles_reference_lines.h"
+#include "gles_suite.h"
 #include "gles_test_context.h"
 #include "matrix_cases.h"
 
@@ -14,15 +15,8 @@ namespace {
 
 constexpr int SIZE = 8;
 
-class GlesTextures : public ::testing::Test {
+class GlesTextures : public GlesSuite<SIZE> {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(glesTestOpen(SIZE, SIZE)); }
-  static void TearDownTestSuite() { glesTestClose(); }
-  void SetUp() override
-  {
-    glesTestFreshFrame();
-    glesGetError();
-  }
   void TearDown() override { EXPECT_EQ(glesGetError(), (GLenum)GL_NO_ERROR); }
 };
 
@@ -70,11 +64,7 @@ GLuint target(GLint internal, GLenum format, GLenum type, GLuint *texture)
   GLuint fb = 0;
   glesGenFramebuffers(1, &fb);
   glesBindFramebuffer(GL_FRAMEBUFFER, fb);
-  glesGenTextures(1, texture);
-  glesBindTexture(GL_TEXTURE_2D, *texture);
-  glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glesTexImage2D(GL_TEXTURE_2D, 0, internal, SIZE, SIZE, 0, format, type, nullptr);
+  *texture = glesTestTextureOf(SIZE, SIZE, internal, format, type, nullptr);
   glesFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *texture, 0);
   EXPECT_EQ(glesCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
   return fb;
@@ -125,13 +115,7 @@ TEST_F(GlesTextures, AnAlphaTargetKeepsAlphaAloneAsGLAlpha8Does)
 TEST_F(GlesTextures, AlphaUploadsSampleAsAlphaWithColourZero)
 {
   const unsigned char alpha[SIZE * SIZE] = {200};   // first texel 200, the rest 0
-  GLuint texture = 0;
-  glesGenTextures(1, &texture);
-  glesBindTexture(GL_TEXTURE_2D, texture);
-  glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glesPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glesTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, SIZE, SIZE, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+  GLuint texture = glesTestTextureOf(SIZE, SIZE, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
   drawWith("uniform sampler2D source; void main() { vec4 t = texture2D(source, gl_TexCoord[0].xy);\n"
            "gl_FragColor = vec4(t.a, t.r + t.g + t.b, 0.0, 1.0); }",
            texture);
@@ -175,13 +159,8 @@ TEST_F(GlesTextures, AVertexStageReadsPositionsFromAFloatTexture)
 {
   // One texel (the particles' position texture): x = 0.75 moves the point right.
   const float position[4] = {0.75f, 0.0f, 0.0f, 1.0f};
-  GLuint texture = 0;
-  glesGenTextures(1, &texture);
   glesActiveTexture(GL_TEXTURE1);
-  glesBindTexture(GL_TEXTURE_2D, texture);
-  glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glesTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glesTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, position);
+  glesTestTextureOf(1, 1, GL_RGBA32F, GL_RGBA, GL_FLOAT, position);
   GLuint program = glesTestProgram(
       "uniform sampler2D vertextex; void main() {\n"
       "vec4 p = texture2DLod(vertextex, gl_MultiTexCoord1.xy, 0.0);\n"

@@ -98,6 +98,18 @@ wait_for_dialog() {  # KIND
 }
 app_gone() { ! app_running; }
 
+# After Enter in the setup dialog: the demo's window takes the dialog's
+# place, covers the desktop (full screen is ticked by default) and plays
+# within STARTUP_TIMEOUT; the caller's `started` dates the report.
+reach_playback() {  # DIALOG_KIND
+  wait_for 60 has_window demo || fail "no demo window within 60 s of pressing Enter"
+  has_window "$1" && fail "the setup dialog is still on screen with the demo window"
+  wait_for 20 fills_screen || fail "the full-screen window is $(demo_size), the screen $DESKTOP"
+  wait_for $STARTUP_TIMEOUT playing || fail "no playback picture within $STARTUP_TIMEOUT s"
+  app_running || fail "the program ended before playback"
+  echo "  playback after $((SECONDS - started)) s"
+}
+
 # Waits for the program to end; its exit code goes to APP_RC.
 finish_app() {  # SECONDS
   wait_for "$1" app_gone || fail "the program is still running after $1 s"

@@ -17,19 +17,15 @@ if [ $# -ne 2 ]; then
   echo "usage: $0 DEPS_DIR SOURCES_DIR" >&2
   exit 2
 fi
-mkdir -p "$1" "$2"
-DEPS=$(cd "$1" && pwd)
-SOURCES=$(cd "$2" && pwd)
+# The tarballs, the tools and the build loop (build_all).
+. "$(dirname "${BASH_SOURCE[0]}")/../debian-sources.sh"
+set_folders "$1" "$2"
 JOBS=2
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
 ALL_LIBS=(sdl2 mpg123)
 declare -A SRCPKG=([sdl2]=libsdl2 [mpg123]=mpg123)
 
 unset PKG_CONFIG_PATH PKG_CONFIG_LIBDIR PKG_CONFIG_SYSROOT_DIR CFLAGS CXXFLAGS CPPFLAGS LDFLAGS LIBS
-# The tarballs, the tools and the build loop (build_all).
-. "$(dirname "${BASH_SOURCE[0]}")/../debian-sources.sh"
 
 # Host tools and the headers SDL builds its backends from (libsdl2-dev
 # brings those), installed only when something has to be built.

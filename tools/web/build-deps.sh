@@ -10,18 +10,14 @@ if [ $# -ne 2 ]; then
   echo "usage: $0 DEPS_DIR SOURCES_DIR" >&2
   exit 2
 fi
-mkdir -p "$1" "$2"
-DEPS=$(cd "$1" && pwd)
-SOURCES=$(cd "$2" && pwd)
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+# The tarballs, the tools and the build loop (build_all).
+. "$(dirname "${BASH_SOURCE[0]}")/../debian-sources.sh"
+set_folders "$1" "$2"
 . "$(dirname "${BASH_SOURCE[0]}")/emscripten.sh"
 
 ALL_LIBS=(libjpeg-turbo)
 declare -A SRCPKG=([libjpeg-turbo]=libjpeg-turbo)
 TOOLS=(emscripten cmake make tar gzip)
-# The tarballs, the tools and the build loop (build_all).
-. "$(dirname "${BASH_SOURCE[0]}")/../debian-sources.sh"
 
 build_libjpeg-turbo() {
   unpack libjpeg-turbo

@@ -18,13 +18,11 @@ case "$ARCH" in
   *) echo "ARCH must be x86_64 or i686, not '$ARCH'" >&2; exit 2 ;;
 esac
 HOST=$ARCH-w64-mingw32
-mkdir -p "$2" "$3"
-DEPS=$(cd "$2" && pwd)
-SOURCES=$(cd "$3" && pwd)
+# The tarballs, the tools and the build loop (build_all).
+. "$(dirname "${BASH_SOURCE[0]}")/../debian-sources.sh"
+set_folders "$2" "$3"
 TOOLCHAIN=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../cmake" && pwd)/mingw-w64-$ARCH.cmake
 JOBS=2
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
 # Order matters: libpng needs zlib.
 ALL_LIBS=(zlib libpng libjpeg-turbo mpg123)
@@ -34,9 +32,6 @@ declare -A SRCPKG=([zlib]=zlib [libpng]=libpng1.6 [libjpeg-turbo]=libjpeg-turbo 
 export CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib
 export PKG_CONFIG=pkg-config PKG_CONFIG_LIBDIR=$DEPS/lib/pkgconfig
 unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR CFLAGS CXXFLAGS CPPFLAGS LDFLAGS LIBS
-
-# The tarballs, the tools and the build loop (build_all).
-. "$(dirname "${BASH_SOURCE[0]}")/../debian-sources.sh"
 
 # Host tools, installed only when something has to be built.
 TOOLS=("$MINGW_PKG" "binutils-mingw-w64-${ARCH/_/-}" make cmake pkg-config nasm tar bzip2 xz-utils gzip)
